@@ -1,0 +1,22 @@
+// Error reports and the end of a run.
+#include "driver/report.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace morvane {
+
+void end_run(int status) { throw RunEnd{status}; }
+
+void fail(const char* message, int errno_value, int status) {
+  say_err("%s: %s\n", message, std::strerror(errno_value));
+  end_run(status);
+}
+
+void fail(const char* message, int status) {
+  say_err("%s\n", message);
+  end_run(status);
+}
+
+}  // namespace morvane

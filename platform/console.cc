@@ -1,0 +1,214 @@
+// The text console on POSIX terminals, pipes and files.
+#include "platform/console.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp866.h"
+#include "state.h"
+
+namespace morvane {
+
+namespace {
+
+// The terminal mode to put back, kept where a signal handler can reach it.
+struct termios saved_mode;
+volatile std::sig_atomic_t raw_fd = -1;  // the descriptor in raw mode, -1 if none
+
+bool is_tty(std::FILE* f) {
+  const int fd = f ? ::fileno(f) : -1;
+  return fd >= 0 && ::isatty(fd) == 1;
+}
+
+void write_text(std::FILE* f, bool utf8, std::string_view text) {
+  if (utf8) {
+    const std::string u = cp866_to_utf8(text);
+    std::fwrite(u.data(), 1, u.size(), f);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), f);
+  }
+}
+
+std::string format(const char* fmt, std::va_list ap) {
+  std::va_list copy;
+  va_copy(copy, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, ap);
+  return s;
+}
+
+void flush_console() {
+  std::fflush(g.out);
+  std::fflush(g.err);
+}
+
+void on_signal(int sig) {
+  restore_terminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void watch_signals() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  }
+  std::atexit(restore_terminal);
+}
+
+// One key from a terminal: raw mode for the read, restored at once.
+int read_terminal_key(int fd) {
+  watch_signals();
+  if (::tcgetattr(fd, &saved_mode) != 0) return -1;
+  struct termios raw = saved_mode;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw_fd = fd;
+  ::tcsetattr(fd, TCSANOW, &raw);
+  unsigned char buf[16];
+  ssize_t n;
+  do n = ::read(fd, buf, sizeof buf);
+  while (n < 0 && errno == EINTR);
+  if (n == 1 && (buf[0] == 0x1B || buf[0] >= 0xC0)) {  // the rest of a longer key
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 1;
+    ::tcsetattr(fd, TCSANOW, &raw);
+    unsigned char rest[16];
+    while (::read(fd, rest, sizeof rest) > 0) {
+    }
+  }
+  restore_terminal();
+  if (n <= 0) return -1;
+  if (n == 1 && (buf[0] == '\r' || buf[0] == '\n')) return kEnter;
+  return buf[0];
+}
+
+// One line is one key when the answers come from a pipe or a file.
+int read_line_key(std::FILE* in) {
+  int c = std::getc(in);
+  if (c == EOF) return -1;
+  const int first = c;
+  bool only_cr = true;
+  while (c != '\n' && c != EOF) {
+    if (c != '\r') only_cr = false;
+    c = std::getc(in);
+  }
+  return only_cr || first == '\n' ? kEnter : first;
+}
+
+void drop_line(std::FILE* in, int c) {
+  while (c != '\n' && c != EOF) c = std::getc(in);
+}
+
+int skip_space(std::FILE* in) {
+  int c;
+  do c = std::getc(in);
+  while (c != EOF && std::isspace(c));
+  return c;
+}
+
+}  // namespace
+
+void console_init() {
+  const char* mode = std::getenv("MORVANE_CONSOLE");
+  if (mode && (std::strcmp(mode, "cp866") == 0 || std::strcmp(mode, "utf8") == 0)) {
+    g.out_utf8 = g.err_utf8 = std::strcmp(mode, "utf8") == 0;
+  } else {
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8_locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    g.out_utf8 = utf8_locale && is_tty(g.out);
+    g.err_utf8 = utf8_locale && is_tty(g.err);
+  }
+  g.out_tty = is_tty(g.out);
+}
+
+void say(const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  write_text(g.out, g.out_utf8, format(fmt, ap));
+  va_end(ap);
+}
+
+void say_err(const char* fmt, ...) {
+  std::va_list ap;
+  va_start(ap, fmt);
+  std::fflush(g.out);
+  write_text(g.err, g.err_utf8, format(fmt, ap));
+  va_end(ap);
+}
+
+void say_bytes(const char* p, std::size_t n) { write_text(g.out, g.out_utf8, {p, n}); }
+
+void clear_screen() { std::fputs(g.out_tty ? "\x1b[H\x1b[2J" : "\f", g.out); }
+
+void cursor_back5() { std::fputs("\b\b\b\b\b", g.out); }
+
+int read_key() {
+  flush_console();
+  if (is_tty(g.in)) return read_terminal_key(::fileno(g.in));
+  return read_line_key(g.in);
+}
+
+NumberAnswer read_number() {
+  flush_console();
+  int c = skip_space(g.in);
+  if (c == EOF) return {Answer::end, 0};
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = std::getc(g.in);
+  NumberAnswer a{Answer::bad, 0};
+  bool digits = false, too_big = false;
+  unsigned long long v = 0;
+  while (c != EOF && std::isdigit(c)) {
+    digits = true;
+    if (v > (9'223'372'036'854'775'807ULL - static_cast<unsigned>(c - '0')) / 10) too_big = true;
+    if (!too_big) v = v * 10 + static_cast<unsigned>(c - '0');
+    c = std::getc(g.in);
+  }
+  if (digits && !too_big) {
+    a.status = Answer::ok;
+    a.value = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+  }
+  drop_line(g.in, c);
+  return a;
+}
+
+std::optional<std::string> read_word() {
+  flush_console();
+  int c = skip_space(g.in);
+  if (c == EOF) return std::nullopt;
+  std::string word;
+  while (c != EOF && !std::isspace(c)) {
+    word.push_back(static_cast<char>(c));
+    c = std::getc(g.in);
+  }
+  drop_line(g.in, c);
+  return g.out_utf8 ? utf8_to_cp866(word) : word;
+}
+
+void restore_terminal() {
+  const int fd = raw_fd;
+  if (fd < 0) return;
+  ::tcsetattr(fd, TCSANOW, &saved_mode);
+  raw_fd = -1;
+}
+
+}  // namespace morvane

@@ -1,0 +1,53 @@
+// The text console: code page 866 output, converted to UTF-8 where the console wants it,
+// one key read without echo, typed numbers and words, clearing the screen and the cursor
+// step of progress lines. Every answer comes from g.in; texts go to g.out and g.err.
+#pragma once
+
+#include <cstdarg>
+#include <optional>
+#include <string>
+
+namespace morvane {
+
+inline constexpr int kEnter = 13;  // the key code of Enter
+
+// Decides for g.out and g.err whether they take code page 866 or UTF-8, from
+// MORVANE_CONSOLE (cp866 or utf8) or else from the terminal and the locale.
+void console_init();
+
+// Formatted text (a code page 866 format and arguments) to standard output.
+void say(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Formatted text to the error stream.
+void say_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Raw code page 866 bytes to standard output.
+void say_bytes(const char* p, std::size_t n);
+
+void clear_screen();
+
+// Moves the cursor 5 columns to the left on its row.
+void cursor_back5();
+
+// Reads one key without echo: kEnter for Enter, otherwise the key's first byte, or -1
+// at the end of input (which is not Enter).
+int read_key();
+
+enum class Answer { ok, bad, end };  // a typed value, something else, the end of input
+
+struct NumberAnswer {
+  Answer status = Answer::end;
+  long long value = 0;
+};
+
+// Reads one decimal number as "%d" would, then drops the rest of the line.
+NumberAnswer read_number();
+
+// Reads one blank-delimited word as "%s" would, then drops the rest of the line; in
+// UTF-8 mode the word is converted to code page 866. Empty at the end of input.
+std::optional<std::string> read_word();
+
+// Puts the terminal back in the mode it had before a key read changed it.
+void restore_terminal();
+
+}  // namespace morvane

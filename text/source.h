@@ -1,0 +1,42 @@
+// The letter code and the source reader: every pass over the source starts at its first
+// byte and sees only its letters, the 32 capitals А..Я of code page 866 (0x80..0x9F).
+#pragma once
+
+#include <cstdint>
+
+#include "state.h"
+
+namespace morvane {
+
+inline constexpr int kEndMark = -1;  // next_symbol past the last letter
+
+constexpr bool is_letter(int b) { return b >= 0x80 && b <= 0x9F; }
+
+// Adds the letters of r, from its current position to its end, to g.letter_total.
+void count_letters(TextReader& r);
+
+// Sets the source back to its first byte, to begin a pass.
+void rewind_source();
+
+// The next letter of the source, or kEndMark at its end.
+int next_symbol();
+
+// Ends the run with a report when a read of the source failed.
+void check_source();
+
+// A whole pass: rewinds the source and calls f(letter_byte) for each letter in order.
+template <class F>
+void for_each_letter(F&& f) {
+  rewind_source();
+  TextReader& r = g.source;
+  while (r.pos < r.len || text_fill(r)) {
+    const unsigned char* p = r.buf.data() + r.pos;
+    const unsigned char* end = r.buf.data() + r.len;
+    r.pos = r.len;
+    for (; p != end; ++p)
+      if (static_cast<unsigned char>(*p - 0x80) < 32) f(*p);
+  }
+  check_source();
+}
+
+}  // namespace morvane
