@@ -1,0 +1,61 @@
+// Helpers shared by the unit tests: a clean state with the console on memory streams,
+// scratch folders and files, and runs of the built binary with piped answers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "state.h"
+
+namespace morvane::test {
+
+// The code page 866 bytes of a UTF-8 text.
+std::string cp(std::string_view utf8);
+
+// A fresh scratch folder, removed with the object; the test runs inside it.
+struct ScratchDir {
+  ScratchDir();
+  ~ScratchDir();
+  std::string path;
+  std::string old_cwd;
+};
+
+void write_file(const std::string& name, std::string_view bytes);
+std::string read_file(const std::string& name);
+bool file_exists(const std::string& name);
+
+// State reset, answers taken from `answers`, everything printed kept in memory.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void answers(std::string_view text);  // what the user types
+  std::string out();                    // what standard output received so far
+  std::string err();                    // what the error stream received so far
+  // Points g.source at a scratch file holding `text` and counts its letters.
+  void open_source(std::string_view text);
+
+  ScratchDir dir;
+  std::string in_text;
+  char* out_buf = nullptr;
+  std::size_t out_len = 0;
+  char* err_buf = nullptr;
+  std::size_t err_len = 0;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built binary in the current folder with the arguments and piped answers.
+RunResult run_binary(const std::vector<std::string>& args, std::string_view answers = {},
+                     const std::map<std::string, std::string>& env = {});
+
+}  // namespace morvane::test
