@@ -15,6 +15,47 @@ inline constexpr int kLetters = 32;     // capital letters А..Я, bytes 0x80..0
 inline constexpr int kMaxKeyLen = 16;   // key columns that the analysis tables hold
 
 using Tally = std::array<std::int64_t, kLetters>;  // letter counts of one column
+using Row = std::array<long double, kLetters>;      // one value per letter
+
+// A normalising sum of letter_posterior, kept for the column and cipher letter it was
+// formed for. `scaled` marks a sum whose terms fell below the extended range: then
+// `log_terms` hold the logarithms and `sum` the sum scaled by the largest term.
+struct PosteriorCache {
+  long double sum = 0;
+  int column = 0;
+  int cipher = 0;
+  bool scaled = false;
+  Row log_terms{};
+};
+
+// The weights of the 32 shifts of one column pair; scaled as in PosteriorCache, with
+// `log_weights` standing in for weights that fell below the range of a double.
+struct ShiftCache {
+  int first = -1;  // -1: nothing cached yet
+  int second = 0;
+  std::array<double, kLetters> weights{};
+  long double sum = 0;
+  bool scaled = false;
+  Row log_weights{};
+};
+
+// The normalisation of position_prob for one cipher letter.
+struct PositionCache {
+  int letter = -1;  // -1: nothing cached yet
+  long double sum = 0;
+  bool scaled = false;
+  Row log_terms{};
+};
+
+// letter_likelihood of every (standard frequency, count) pair that the column tallies
+// hold, with the logarithms used where the products fall below the extended range.
+struct LikelihoodTable {
+  bool ready = false;
+  std::vector<std::int64_t> counts;  // distinct counts, ascending
+  std::vector<Row> value;            // value[k][b]: likelihood of counts[k] at frequency b
+  std::vector<Row> log_value;        // its logarithm, computed in closed form
+  std::vector<Row> posterior;        // posterior[k][b]: letter_posterior for counts[k]
+};
 
 struct State {
   // Console (tests point these at memory streams)
@@ -36,8 +77,23 @@ struct State {
   int key_len = 0;                                    // letters of the key word
   std::int64_t letter_total = 0;                      // letters of the source
 
-  // Tallies
-  std::vector<Tally> col_tally;  // letter counts of each key column
+  // Key length
+  Tally ic_counts{};  // letter counts of the one column that count_column examined
+
+  // Tallies and likelihoods
+  std::vector<Tally> col_tally;      // letter counts of each key column
+  PosteriorCache posterior_a;        // letter_posterior_a's normalisation
+  PosteriorCache posterior_b;        // letter_posterior_b's normalisation
+  LikelihoodTable likelihoods;       // every likelihood the stages need, once per run
+
+  // Shift table and key search
+  ShiftCache shift_cache;            // the 32 weights of the last pair shift_prob met
+  long double shift_table[kMaxKeyLen][kMaxKeyLen][kLetters] = {};  // [i][j][shift], i < j
+  int dict_look = 0;                 // byte read ahead from the dictionary (0: none yet)
+
+  // Alphabet recovery
+  PositionCache position_cache;          // normalisation of the last cipher letter
+  long double pk_table[kLetters][kLetters] = {};  // [position][cipher letter]
 };
 
 extern State g;

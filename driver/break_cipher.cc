@@ -1,8 +1,70 @@
 // The breaking sequence of mode d.
 #include "driver/break_cipher.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/findalpha.h"
+#include "analysis/findkeylen.h"
+#include "analysis/findkeyword.h"
+#include "analysis/shift_table.h"
+#include "analysis/tallies.h"
+#include "driver/answers.h"
+#include "driver/report.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "state.h"
+#include "text/alphabet.h"
+#include "text/cipher.h"
+
 namespace morvane {
 
-void break_cipher() {}
+namespace {
+
+// Opens the dictionary of the key length: in the current folder, else in
+// $MORVANE_DICT_DIR, else among the installed data. Ends the run when none has it.
+void open_dictionary() {
+  const std::string name = std::to_string(g.key_len) + ".";
+  if (text_open_read(g.dict, name)) return;
+  const int first_error = errno;
+  for (const char* dir : {static_cast<const char*>(std::getenv("MORVANE_DICT_DIR")), MORVANE_DICT_INSTALL_DIR}) {
+    if (dir && *dir && text_open_read(g.dict, std::string(dir) + "/" + name)) return;
+  }
+  fail("\nБиблиотека не найдена!"_cp, first_error, kStatusOpen);
+}
+
+}  // namespace
+
+void break_cipher() {
+  findkeylen();
+  g.key_buf.assign(static_cast<std::size_t>(g.key_len), 0);
+  build_tallies();
+  const char* retry = "\nНужно слово из %d больших русских букв. Введите его:"_cp;
+  say("\nВы знаете ключевое слово? ('Enter' - Да)"_cp);
+  if (read_key() == kEnter) {
+    say("\nВведите его:"_cp);
+    ask_key_word(retry);
+  } else {
+    open_dictionary();
+    say("\nБиблиотека подключена успешно.\n"_cp);
+    fill_shift_table();
+    findkeyword();
+  }
+  say("\nВы знаете смешанный алфавит? ('Enter' - Да)"_cp);
+  if (read_key() == kEnter) {
+    say("\nВведите имя файла содержащего алфавит:"_cp);
+    TextReader alph;
+    if (text_open_read(alph, ask_word())) {
+      read_alph(alph);
+    } else {
+      say("\nФайл не найден. Будем искать алфавит сами."_cp);
+      findalpha();
+    }
+  } else {
+    findalpha();
+  }
+  decode();
+}
 
 }  // namespace morvane

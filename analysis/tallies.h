@@ -1,0 +1,79 @@
+// Column tallies and letter likelihoods: how often each letter occurs in each key column,
+// how well a count fits a standard letter frequency, and which plain letter a cipher
+// letter of a column stands for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "state.h"
+
+namespace morvane {
+
+// Standard frequencies of А..Я in Russian text; they add up to 1.0000.
+inline constexpr std::array<float, kLetters> freq_table = {
+    0.0896f, 0.0197f, 0.0400f, 0.0153f, 0.0280f, 0.0856f, 0.0064f, 0.0193f,  // А Б В Г Д Е Ж З
+    0.0739f, 0.0094f, 0.0322f, 0.0358f, 0.0417f, 0.0662f, 0.0940f, 0.0421f,  // И Й К Л М Н О П
+    0.0561f, 0.0554f, 0.0611f, 0.0179f, 0.0034f, 0.0093f, 0.0087f, 0.0118f,  // Р С Т У Ф Х Ц Ч
+    0.0032f, 0.0048f, 0.0002f, 0.0225f, 0.0125f, 0.0033f, 0.0063f, 0.0243f,  // Ш Щ Ъ Ы Ь Э Ю Я
+};
+
+// Counts the letters of every key column of the source into g.col_tally.
+void build_tallies();
+
+// The nominal column length M: letter_total div key_len.
+std::int64_t column_length();
+
+// p^n (1-p)^(M-n) when 2n <= M, else p^n (1-p)^n: the repeated product in extended.
+long double letter_likelihood(float p, std::int64_t n);
+
+// The logarithm of letter_likelihood in closed form; it stays finite where the
+// product falls below the extended range.
+long double log_likelihood(float p, std::int64_t n);
+
+// The probability that cipher letter `cipher` of key column `column` stands for plain
+// letter `plain`; two instances with a normalising sum cached each.
+long double letter_posterior_a(int plain, int cipher, int column);
+long double letter_posterior_b(int plain, int cipher, int column);
+
+// Sums 32 terms in letter order into `sum`. When the largest term is below the normal
+// extended range the terms have underflowed: then `logs` (their logarithms, from
+// log_of(b)) are shifted so that the largest is 0, `sum` adds their exponentials, and
+// the result is true. The 32 normalised values are then exp(logs[b]) / sum.
+template <class LogOf>
+bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of);
+
+// Shifts logs so that the largest is 0 and returns the sum of their exponentials in
+// order; 32 logarithms of -infinity count as 32 equal terms.
+long double scaled_sum(Row& logs);
+
+// Fast forms, each value bit for bit the literal one: letter_likelihood for every
+// standard frequency and every count in g.col_tally, and the posteriors built from them.
+void prepare_likelihoods();
+const Row& likelihoods_of(std::int64_t n);
+const Row& logs_of(std::int64_t n);
+const Row& posteriors_of(std::int64_t n);
+
+// letter_likelihood for each of the ascending counts, at one frequency; out[k * stride]
+// receives the value of counts[k]. The same products as the literal loop, each
+// distinct count once, a product that no longer changes left as it is.
+void likelihood_column(float p, const std::vector<std::int64_t>& counts, std::int64_t m,
+                       long double* out, std::size_t stride);
+
+template <class LogOf>
+bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of) {
+  sum = 0;
+  long double largest = 0;
+  for (const long double t : terms) {
+    sum = t + sum;
+    if (t > largest) largest = t;
+  }
+  if (largest >= std::numeric_limits<long double>::min()) return false;
+  for (int b = 0; b < kLetters; ++b) logs[static_cast<std::size_t>(b)] = log_of(b);
+  sum = scaled_sum(logs);
+  return true;
+}
+
+}  // namespace morvane

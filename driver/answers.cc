@@ -1,0 +1,48 @@
+// Reading and checking typed answers.
+#include "driver/answers.h"
+
+#include "driver/report.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "state.h"
+#include "text/source.h"
+
+namespace morvane {
+
+namespace {
+
+[[noreturn]] void no_answer() {
+  fail("\nВвод закончился, ответа на вопрос нет."_cp, kStatusNoInput);
+}
+
+}  // namespace
+
+long long ask_number(long long lo, long long hi, const char* retry) {
+  for (;;) {
+    const NumberAnswer a = read_number();
+    if (a.status == Answer::end) no_answer();
+    if (a.status == Answer::ok && a.value >= lo && a.value <= hi) return a.value;
+    say("%s", retry);
+  }
+}
+
+void ask_key_word(const char* retry) {
+  for (;;) {
+    const std::string w = ask_word();
+    bool letters = static_cast<int>(w.size()) == g.key_len;
+    for (const char c : w) letters = letters && is_letter(static_cast<unsigned char>(c));
+    if (letters) {
+      g.key_buf.assign(w.begin(), w.end());
+      return;
+    }
+    say(retry, g.key_len);
+  }
+}
+
+std::string ask_word() {
+  auto w = read_word();
+  if (!w) no_answer();
+  return *w;
+}
+
+}  // namespace morvane
