@@ -84,27 +84,38 @@ long double letter_posterior_b(int plain, int cipher, int column) {
   return letter_posterior(g.posterior_b, plain, cipher, column);
 }
 
-void likelihood_column(float p, const std::vector<std::int64_t>& counts, std::int64_t m,
-                       long double* out, std::size_t stride) {
-  const long double pe = p;
-  const long double q = 1.0L - pe;
-  long double head = 1.0L;  // the product after the first k pairs of factors
-  std::int64_t k = 0;
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const std::int64_t n = counts[i];
-    for (; k < n && head != 0; ++k) {
-      head = head * pe;
-      head = head * q;
+namespace {
+
+// Multiplies each of W chains by its own factor `steps` times, one rounded product at a
+// time as the literal loop does. A chain that no longer changes (zero, or a subnormal
+// that its factor leaves as it is) would stay so to the end, so the block stops early
+// once all of its chains have come to rest.
+template <int W>
+void repeat_products(long double* r, const double* q, std::int64_t steps) {
+  constexpr std::int64_t kChunk = 64;
+  long double v[W];
+  for (int i = 0; i < W; ++i) v[i] = r[i];
+  for (std::int64_t done = 0; done < steps;) {
+    const std::int64_t n = std::min(kChunk, steps - done);
+    for (std::int64_t s = 0; s < n; ++s) {
+#pragma GCC unroll 4
+      for (int i = 0; i < W; ++i) v[i] = v[i] * q[i];
     }
-    long double r = head;
-    for (std::int64_t step = std::max(n, k); step < m - n; ++step) {
-      const long double next = r * q;
-      if (next == r) break;  // zero, or a subnormal that q no longer changes
-      r = next;
-    }
-    out[i * stride] = r;
+    done += n;
+    bool resting = true;
+    for (int i = 0; i < W; ++i) resting = resting && v[i] * q[i] == v[i];
+    if (resting) break;
   }
+  for (int i = 0; i < W; ++i) r[i] = v[i];
 }
+
+constexpr int kChains = 4;  // chains side by side: more would not fit the x87 registers
+static_assert(kLetters % kChains == 0);
+
+// Below this logarithm every likelihood of a count is subnormal or zero for sure.
+const long double kBelowRange = std::log(std::numeric_limits<long double>::min()) - 2;
+
+}  // namespace
 
 void prepare_likelihoods() {
   LikelihoodTable& t = g.likelihoods;
@@ -118,9 +129,32 @@ void prepare_likelihoods() {
   t.log_value.assign(rows, Row{});
   t.posterior.assign(rows, Row{});
   const std::int64_t m = column_length();
-  for (std::size_t b = 0; b < kLetters; ++b) {
-    if (rows > 0) likelihood_column(freq_table[b], t.counts, m, &t.value[0][b], kLetters);
-    for (std::size_t k = 0; k < rows; ++k) t.log_value[k][b] = log_likelihood(freq_table[b], t.counts[k]);
+
+  // The first loop of the literal product is the same for every count of a frequency:
+  // head[b] goes on from the previous (smaller) count.
+  Row head;
+  head.fill(1.0L);
+  std::array<std::int64_t, kLetters> pairs{};
+  std::array<double, kLetters> q;  // 1 - p is exact in a double
+  for (std::size_t b = 0; b < kLetters; ++b) q[b] = static_cast<double>(1.0L - freq_table[b]);
+
+  for (std::size_t k = 0; k < rows; ++k) {
+    const std::int64_t n = t.counts[k];
+    long double largest_log = -INFINITY;
+    for (std::size_t b = 0; b < kLetters; ++b) {
+      const long double pe = freq_table[b];
+      for (; pairs[b] < n && head[b] != 0; ++pairs[b]) {
+        head[b] = head[b] * pe;
+        head[b] = head[b] * q[b];
+      }
+      t.log_value[k][b] = log_likelihood(freq_table[b], n);
+      largest_log = std::max(largest_log, t.log_value[k][b]);
+    }
+    if (largest_log < kBelowRange) continue;  // only the logarithms are used there
+    Row& r = t.value[k];
+    r = head;
+    for (std::size_t b = 0; b < kLetters; b += kChains)
+      repeat_products<kChains>(&r[b], &q[b], m - 2 * n);
   }
   for (std::size_t k = 0; k < rows; ++k) {
     long double sum;

@@ -51,16 +51,12 @@ long double scaled_sum(Row& logs);
 
 // Fast forms, each value bit for bit the literal one: letter_likelihood for every
 // standard frequency and every count in g.col_tally, and the posteriors built from them.
+// A count whose likelihoods all lie below the extended range (subnormal or zero for
+// sure) keeps zeros there: only its logarithms are used, as the literal forms do.
 void prepare_likelihoods();
 const Row& likelihoods_of(std::int64_t n);
 const Row& logs_of(std::int64_t n);
 const Row& posteriors_of(std::int64_t n);
-
-// letter_likelihood for each of the ascending counts, at one frequency; out[k * stride]
-// receives the value of counts[k]. The same products as the literal loop, each
-// distinct count once, a product that no longer changes left as it is.
-void likelihood_column(float p, const std::vector<std::int64_t>& counts, std::int64_t m,
-                       long double* out, std::size_t stride);
 
 template <class LogOf>
 bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of) {
