@@ -87,30 +87,63 @@ long double letter_posterior_b(int plain, int cipher, int column) {
 namespace {
 
 // Multiplies each of W chains by its own factor `steps` times, one rounded product at a
-// time as the literal loop does. A chain that no longer changes (zero, or a subnormal
-// that its factor leaves as it is) would stay so to the end, so the block stops early
-// once all of its chains have come to rest.
+// time as the literal loop does.
 template <int W>
-void repeat_products(long double* r, const double* q, std::int64_t steps) {
-  constexpr std::int64_t kChunk = 64;
-  long double v[W];
-  for (int i = 0; i < W; ++i) v[i] = r[i];
-  for (std::int64_t done = 0; done < steps;) {
-    const std::int64_t n = std::min(kChunk, steps - done);
-    for (std::int64_t s = 0; s < n; ++s) {
+void multiply_chains(long double* v, const double* q, std::int64_t steps) {
+  for (std::int64_t s = 0; s < steps; ++s) {
 #pragma GCC unroll 4
-      for (int i = 0; i < W; ++i) v[i] = v[i] * q[i];
-    }
-    done += n;
-    bool resting = true;
-    for (int i = 0; i < W; ++i) resting = resting && v[i] * q[i] == v[i];
-    if (resting) break;
+    for (int i = 0; i < W; ++i) v[i] = v[i] * q[i];
   }
-  for (int i = 0; i < W; ++i) r[i] = v[i];
 }
 
-constexpr int kChains = 4;  // chains side by side: more would not fit the x87 registers
-static_assert(kLetters % kChains == 0);
+#if defined(__x86_64__) && !defined(MORVANE_PORTABLE_PRODUCTS)
+// Seven chains held on the x87 register stack at once, each multiplied by its factor
+// from memory: the same rounded products, with seven multiplications in flight.
+template <>
+void multiply_chains<7>(long double* v, const double* q, std::int64_t steps) {
+  if (steps <= 0) return;
+  asm volatile(
+      "fldt 96(%[v])\n\t fldt 80(%[v])\n\t fldt 64(%[v])\n\t fldt 48(%[v])\n\t"
+      "fldt 32(%[v])\n\t fldt 16(%[v])\n\t fldt 0(%[v])\n"
+      "1:\n\t"
+      "fldl 0(%[q])\n\t fmulp %%st, %%st(1)\n\t"
+      "fldl 8(%[q])\n\t fmulp %%st, %%st(2)\n\t"
+      "fldl 16(%[q])\n\t fmulp %%st, %%st(3)\n\t"
+      "fldl 24(%[q])\n\t fmulp %%st, %%st(4)\n\t"
+      "fldl 32(%[q])\n\t fmulp %%st, %%st(5)\n\t"
+      "fldl 40(%[q])\n\t fmulp %%st, %%st(6)\n\t"
+      "fldl 48(%[q])\n\t fmulp %%st, %%st(7)\n\t"
+      "dec %[n]\n\t jnz 1b\n\t"
+      "fstpt 0(%[v])\n\t fstpt 16(%[v])\n\t fstpt 32(%[v])\n\t fstpt 48(%[v])\n\t"
+      "fstpt 64(%[v])\n\t fstpt 80(%[v])\n\t fstpt 96(%[v])"
+      : [n] "+r"(steps)
+      : [v] "r"(v), [q] "r"(q)
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
+
+// Runs W chains `steps` products on, in rounds; a chain that no longer changes (zero, or
+// a subnormal that its factor leaves as it is) would stay so to the end, so the block
+// stops early once all of its chains have come to rest.
+template <int W>
+void repeat_products(long double* r, const double* q, std::int64_t steps) {
+  constexpr std::int64_t kRound = 256;
+  for (std::int64_t done = 0; done < steps;) {
+    const std::int64_t n = std::min(kRound, steps - done);
+    multiply_chains<W>(r, q, n);
+    done += n;
+    bool resting = true;
+    for (int i = 0; i < W; ++i) resting = resting && r[i] * q[i] == r[i];
+    if (resting) break;
+  }
+}
+
+// Runs all 32 chains of a count: blocks of seven, then the rest four at a time.
+void repeat_row(Row& r, const std::array<double, kLetters>& q, std::int64_t steps) {
+  std::size_t b = 0;
+  for (; b + 7 <= kLetters; b += 7) repeat_products<7>(&r[b], &q[b], steps);
+  for (; b < kLetters; b += 4) repeat_products<4>(&r[b], &q[b], steps);
+}
 
 // Below this logarithm every likelihood of a count is subnormal or zero for sure.
 const long double kBelowRange = std::log(std::numeric_limits<long double>::min()) - 2;
@@ -153,8 +186,7 @@ void prepare_likelihoods() {
     if (largest_log < kBelowRange) continue;  // only the logarithms are used there
     Row& r = t.value[k];
     r = head;
-    for (std::size_t b = 0; b < kLetters; b += kChains)
-      repeat_products<kChains>(&r[b], &q[b], m - 2 * n);
+    repeat_row(r, q, m - 2 * n);
   }
   for (std::size_t k = 0; k < rows; ++k) {
     long double sum;
