@@ -55,6 +55,7 @@ struct LikelihoodTable {
   std::vector<Row> value;            // value[k][b]: likelihood of counts[k] at frequency b
   std::vector<Row> log_value;        // its logarithm, computed in closed form
   std::vector<Row> posterior;        // posterior[k][b]: letter_posterior for counts[k]
+  std::vector<Row> log_posterior;    // its logarithm, computed in closed form
 };
 
 struct State {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/products.h"
 #include "text/source.h"
 
 namespace morvane {
@@ -58,6 +59,32 @@ long double scaled_sum(Row& logs) {
   return sum;
 }
 
+long double log_sum_exp(const Row& logs) {
+  Row scaled = logs;
+  long double largest = -INFINITY;
+  for (const long double l : logs) largest = std::max(largest, l);
+  if (largest == -INFINITY) return -INFINITY;
+  return largest + std::log(scaled_sum(scaled));
+}
+
+namespace {
+
+// Logarithms of posteriors from the logarithms of the likelihoods of one count.
+Row log_posteriors_from(const Row& log_likelihoods) {
+  const long double total = log_sum_exp(log_likelihoods);
+  Row out;
+  for (std::size_t b = 0; b < kLetters; ++b) out[b] = log_likelihoods[b] - total;
+  return out;
+}
+
+}  // namespace
+
+Row log_posteriors(std::int64_t n) {
+  Row logs;
+  for (std::size_t b = 0; b < kLetters; ++b) logs[b] = log_likelihood(freq_table[b], n);
+  return log_posteriors_from(logs);
+}
+
 namespace {
 
 long double letter_posterior(PosteriorCache& c, int plain, int cipher, int column) {
@@ -86,65 +113,6 @@ long double letter_posterior_b(int plain, int cipher, int column) {
 
 namespace {
 
-// Multiplies each of W chains by its own factor `steps` times, one rounded product at a
-// time as the literal loop does.
-template <int W>
-void multiply_chains(long double* v, const double* q, std::int64_t steps) {
-  for (std::int64_t s = 0; s < steps; ++s) {
-#pragma GCC unroll 4
-    for (int i = 0; i < W; ++i) v[i] = v[i] * q[i];
-  }
-}
-
-#if defined(__x86_64__) && !defined(MORVANE_PORTABLE_PRODUCTS)
-// Seven chains held on the x87 register stack at once, each multiplied by its factor
-// from memory: the same rounded products, with seven multiplications in flight.
-template <>
-void multiply_chains<7>(long double* v, const double* q, std::int64_t steps) {
-  if (steps <= 0) return;
-  asm volatile(
-      "fldt 96(%[v])\n\t fldt 80(%[v])\n\t fldt 64(%[v])\n\t fldt 48(%[v])\n\t"
-      "fldt 32(%[v])\n\t fldt 16(%[v])\n\t fldt 0(%[v])\n"
-      "1:\n\t"
-      "fldl 0(%[q])\n\t fmulp %%st, %%st(1)\n\t"
-      "fldl 8(%[q])\n\t fmulp %%st, %%st(2)\n\t"
-      "fldl 16(%[q])\n\t fmulp %%st, %%st(3)\n\t"
-      "fldl 24(%[q])\n\t fmulp %%st, %%st(4)\n\t"
-      "fldl 32(%[q])\n\t fmulp %%st, %%st(5)\n\t"
-      "fldl 40(%[q])\n\t fmulp %%st, %%st(6)\n\t"
-      "fldl 48(%[q])\n\t fmulp %%st, %%st(7)\n\t"
-      "dec %[n]\n\t jnz 1b\n\t"
-      "fstpt 0(%[v])\n\t fstpt 16(%[v])\n\t fstpt 32(%[v])\n\t fstpt 48(%[v])\n\t"
-      "fstpt 64(%[v])\n\t fstpt 80(%[v])\n\t fstpt 96(%[v])"
-      : [n] "+r"(steps)
-      : [v] "r"(v), [q] "r"(q)
-      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-}
-#endif
-
-// Runs W chains `steps` products on, in rounds; a chain that no longer changes (zero, or
-// a subnormal that its factor leaves as it is) would stay so to the end, so the block
-// stops early once all of its chains have come to rest.
-template <int W>
-void repeat_products(long double* r, const double* q, std::int64_t steps) {
-  constexpr std::int64_t kRound = 256;
-  for (std::int64_t done = 0; done < steps;) {
-    const std::int64_t n = std::min(kRound, steps - done);
-    multiply_chains<W>(r, q, n);
-    done += n;
-    bool resting = true;
-    for (int i = 0; i < W; ++i) resting = resting && r[i] * q[i] == r[i];
-    if (resting) break;
-  }
-}
-
-// Runs all 32 chains of a count: blocks of seven, then the rest four at a time.
-void repeat_row(Row& r, const std::array<double, kLetters>& q, std::int64_t steps) {
-  std::size_t b = 0;
-  for (; b + 7 <= kLetters; b += 7) repeat_products<7>(&r[b], &q[b], steps);
-  for (; b < kLetters; b += 4) repeat_products<4>(&r[b], &q[b], steps);
-}
-
 // Below this logarithm every likelihood of a count is subnormal or zero for sure.
 const long double kBelowRange = std::log(std::numeric_limits<long double>::min()) - 2;
 
@@ -161,6 +129,7 @@ void prepare_likelihoods() {
   t.value.assign(rows, Row{});
   t.log_value.assign(rows, Row{});
   t.posterior.assign(rows, Row{});
+  t.log_posterior.assign(rows, Row{});
   const std::int64_t m = column_length();
 
   // The first loop of the literal product is the same for every count of a frequency:
@@ -194,6 +163,7 @@ void prepare_likelihoods() {
     const bool scaled = normalise(t.value[k], sum, logs, [&](int b) { return t.log_value[k][static_cast<std::size_t>(b)]; });
     for (std::size_t b = 0; b < kLetters; ++b)
       t.posterior[k][b] = scaled ? std::exp(logs[b]) / sum : t.value[k][b] / sum;
+    t.log_posterior[k] = log_posteriors_from(t.log_value[k]);
   }
   t.ready = true;
 }
@@ -210,5 +180,6 @@ std::size_t count_row(std::int64_t n) {
 const Row& likelihoods_of(std::int64_t n) { return g.likelihoods.value[count_row(n)]; }
 const Row& logs_of(std::int64_t n) { return g.likelihoods.log_value[count_row(n)]; }
 const Row& posteriors_of(std::int64_t n) { return g.likelihoods.posterior[count_row(n)]; }
+const Row& log_posteriors_of(std::int64_t n) { return g.likelihoods.log_posterior[count_row(n)]; }
 
 }  // namespace morvane

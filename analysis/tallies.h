@@ -38,6 +38,13 @@ long double log_likelihood(float p, std::int64_t n);
 long double letter_posterior_a(int plain, int cipher, int column);
 long double letter_posterior_b(int plain, int cipher, int column);
 
+// The logarithms of the 32 posteriors of a count, in closed form: finite however far
+// the products fall below the extended range.
+Row log_posteriors(std::int64_t n);
+
+// The logarithm of the sum of the exponentials, scaled by the largest term.
+long double log_sum_exp(const Row& logs);
+
 // Sums 32 terms in letter order into `sum`. When the largest term is below the normal
 // extended range the terms have underflowed: then `logs` (their logarithms, from
 // log_of(b)) are shifted so that the largest is 0, `sum` adds their exponentials, and
@@ -57,6 +64,7 @@ void prepare_likelihoods();
 const Row& likelihoods_of(std::int64_t n);
 const Row& logs_of(std::int64_t n);
 const Row& posteriors_of(std::int64_t n);
+const Row& log_posteriors_of(std::int64_t n);
 
 template <class LogOf>
 bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of) {

@@ -73,6 +73,10 @@ bool text_open_write(TextWriter& w, const std::string& name) {
 }
 
 void text_put_raw(TextWriter& w, const unsigned char* p, std::size_t n) {
+  if (n > 0 && std::memchr(p, '\n', n)) {  // cipher bytes of an alphabet file that holds a line feed
+    for (std::size_t i = 0; i < n; ++i) text_put(w, p[i]);
+    return;
+  }
   w.buf.insert(w.buf.end(), p, p + n);
   if (w.buf.size() >= kTextBuffer) text_flush(w);
 }

@@ -65,7 +65,7 @@ inline void text_put(TextWriter& w, unsigned char b) {
   if (w.buf.size() >= kTextBuffer) text_flush(w);
 }
 
-// Appends bytes that hold no line feed.
+// Appends bytes as text_put would, copied in one piece when they hold no line feed.
 void text_put_raw(TextWriter& w, const unsigned char* p, std::size_t n);
 
 // Flushes and closes; returns false (w.error set) when any write or the close failed.

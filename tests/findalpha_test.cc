@@ -1,0 +1,218 @@
+// Mixed-alphabet recovery: the Pk(X|Y) table, its listing pages, the alphabet found and
+// alph_our.txt, the fast table against position_prob, and recovery from long texts.
+#include "analysis/findalpha.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/tallies.h"
+#include "test_util.h"
+
+namespace morvane::test {
+namespace {
+
+const std::string kHead = cp("\n\n*** Нахождение смешанного алфавита ***\n") + cp("\nРасчет всех значений для Pk(X|Y)") +
+                          std::string(32, '.') + cp("\nПоказать подробно? ('Enter - Да')");
+
+std::string result_text(const std::string& alphabet) {
+  std::string s = "\n" + cp("\n\nВ результате получен алфавит (сохранен в alph_our.txt):\n\n");
+  for (const char c : alphabet) s += std::string(1, c) + " ";
+  return s + cp("\n\n\t* Символом 'x' обозначены неизвестные буквы");
+}
+
+// The highest entry of the cipher letter's column, the lowest position among equals.
+int highest_position(int y) {
+  int best = 0;
+  for (int a = 1; a < 32; ++a)
+    if (g.pk_table[a][y] > g.pk_table[best][y]) best = a;
+  return best;
+}
+
+std::string expected_page(int y) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, cp("для '%c' след-ие вер-ти по норм. алф. :\n").c_str(), 0x80 + y);
+  std::string s = buf;
+  for (int a = 0; a < 32; ++a) {
+    std::snprintf(buf, sizeof buf, "%c - %.2f\t\t", 0x80 + a,
+                  static_cast<double>(g.pk_table[a][y] * static_cast<long double>(100.0f)));
+    s += buf;
+    if (a % 2 == 1) s += "\n";
+  }
+  std::snprintf(buf, sizeof buf, cp("\nЛучший - '%c'").c_str(), 0x80 + highest_position(y));
+  return s + buf + "\f";
+}
+
+void expect_columns_add_up_to_one() {
+  for (int y = 0; y < 32; ++y) {
+    long double sum = 0;
+    for (int a = 0; a < 32; ++a) {
+      ASSERT_TRUE(std::isfinite(g.pk_table[a][y])) << a << " " << y;
+      ASSERT_GE(g.pk_table[a][y], 0.0L) << a << " " << y;
+      ASSERT_LE(g.pk_table[a][y], 1.0L) << a << " " << y;
+      sum += g.pk_table[a][y];
+    }
+    EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-15) << "cipher letter " << y;
+  }
+}
+
+std::string russian_like(std::size_t n, std::mt19937& gen) {
+  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
+  return s;
+}
+
+std::string mixed_alphabet(std::mt19937& gen) {
+  std::string a;
+  for (int i = 0; i < 32; ++i) a += static_cast<char>(0x80 + i);
+  std::shuffle(a.begin(), a.end(), gen);
+  return a;
+}
+
+// Plain letter p under key letter k becomes the letter at position (p + k) mod 32.
+std::string encipher(const std::string& plain, const std::string& key, const std::string& alphabet) {
+  std::string c;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const int p = static_cast<unsigned char>(plain[i]) - 0x80;
+    const int k = static_cast<unsigned char>(key[i % key.size()]) - 0x80;
+    c += alphabet[static_cast<std::size_t>((p + k) % 32)];
+  }
+  return c;
+}
+
+void set_key(const std::string& key) {
+  g.key_len = static_cast<int>(key.size());
+  g.key_buf.assign(key.begin(), key.end());
+}
+
+using FindAlphaTest = ConsoleTest;
+
+const std::string kFiveAAlphabet = std::string(14, 'x') + "\x80" + std::string(11, 'x') + "\x81" + std::string(5, 'x');
+
+TEST_F(FindAlphaTest, FiveAWithKeyAPlacesAAtOAndBAtHardSign) {
+  write_file("alph_our.txt", std::string(100, '\x85') + "\n");  // an earlier, longer file
+  open_source(cp("А А\nА-А.А"));
+  set_key(cp("А"));
+  build_tallies();
+  answers("n\n\n");
+  findalpha();
+  EXPECT_EQ(out(), kHead + result_text(kFiveAAlphabet));
+  EXPECT_EQ(read_file("alph_our.txt"), kFiveAAlphabet);
+  EXPECT_EQ(std::string(g.cipher_alph.begin(), g.cipher_alph.end()), kFiveAAlphabet);
+  EXPECT_EQ(err(), "");
+  expect_columns_add_up_to_one();
+}
+
+TEST_F(FindAlphaTest, ListingHasOnePagePerCipherLetter) {
+  open_source(cp("ААААА"));
+  set_key(cp("А"));
+  build_tallies();
+  std::string keys = "\n";
+  for (int i = 0; i < 32; ++i) keys += "w\n";
+  answers(keys + "\n");
+  findalpha();
+  std::string want = kHead;
+  for (int y = 0; y < 32; ++y) want += expected_page(y);
+  want += result_text(kFiveAAlphabet);
+  EXPECT_EQ(out(), want);
+  EXPECT_EQ(read_file("alph_our.txt"), kFiveAAlphabet);
+
+  // Б (count 0, M = 5): Ъ has 100 (1 - 0.0002)^5 / sum of (1 - f)^5 percent, the best.
+  const std::string page_b = expected_page(1);
+  EXPECT_NE(page_b.find(cp("Ъ - 3.63\t\t")), std::string::npos) << page_b;
+  EXPECT_TRUE(page_b.ends_with(cp("Лучший - 'Ъ'\f")));
+  EXPECT_TRUE(expected_page(0).ends_with(cp("Лучший - 'О'\f")));
+  EXPECT_EQ(highest_position(0), 14);
+  for (int y = 1; y < 32; ++y) EXPECT_EQ(highest_position(y), 26) << y;
+}
+
+TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
+  std::mt19937 gen(12);
+  std::uniform_int_distribution<int> letter(0, 31);
+  auto random_key = [&](int n) {
+    std::string k;
+    for (int i = 0; i < n; ++i) k += static_cast<char>(0x80 + letter(gen));
+    return k;
+  };
+  struct Case {
+    const char* name;
+    std::string letters;
+    std::string key;
+  } cases[] = {
+      {"random 600, key of 7", [&] {
+         std::string s;
+         for (int i = 0; i < 600; ++i) s += static_cast<char>(0x80 + letter(gen));
+         return s;
+       }(), random_key(7)},
+      {"russian-like 900, key of 16", russian_like(900, gen), random_key(16)},
+      {"fewer letters than key", cp("ЯЗЫК"), random_key(9)},
+      {"5000 А, key А: А's likelihoods all underflow", std::string(5000, '\x80'), cp("А")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_source(c.letters);
+    set_key(c.key);
+    build_tallies();
+    fill_pk_table();
+    expect_columns_add_up_to_one();
+    long double fast[32][32];
+    std::memcpy(fast, g.pk_table, sizeof fast);
+    g.position_cache = PositionCache{};
+    for (int y = 0; y < 32; ++y)
+      for (int a = 0; a < 32; ++a) {
+        const long double literal = position_prob(a, y);
+        ASSERT_EQ(std::memcmp(&literal, &fast[a][y], 10), 0) << "position " << a << " letter " << y;
+      }
+  }
+}
+
+// Recovery from a ciphertext of Russian-like letters with a known key word: the number
+// of the 32 positions that findalpha gets right.
+struct Recovery {
+  std::size_t letters;
+  int at_least;     // right positions measured with these draws (32), less a margin
+  bool underflows;  // the extended likelihoods of some cipher letter all fall to 0
+};
+
+class FindAlphaRecoveryTest : public FindAlphaTest, public ::testing::WithParamInterface<Recovery> {};
+
+TEST_P(FindAlphaRecoveryTest, FindsMostOfTheAlphabetWithoutNaN) {
+  std::mt19937 gen(20);
+  const std::string alphabet = mixed_alphabet(gen);
+  const std::string key = cp("ШИФРОВКА");
+  open_source(encipher(russian_like(GetParam().letters, gen), key, alphabet));
+  set_key(key);
+  build_tallies();
+  if (GetParam().underflows) {
+    int frequent = 0;  // the cipher letter of the most occurrences
+    auto occurrences = [](int y) {
+      std::int64_t n = 0;
+      for (const Tally& row : g.col_tally) n += row[static_cast<std::size_t>(y)];
+      return n;
+    };
+    for (int y = 1; y < 32; ++y)
+      if (occurrences(y) > occurrences(frequent)) frequent = y;
+    for (int a = 0; a < 32; ++a) ASSERT_EQ(key_likelihood(a, frequent), 0.0L) << a;
+  }
+  answers("n\n\n");
+  findalpha();
+  expect_columns_add_up_to_one();
+  EXPECT_EQ(out().find("nan"), std::string::npos);
+  int right = 0;
+  for (int a = 0; a < 32; ++a) right += g.cipher_alph[static_cast<std::size_t>(a)] == static_cast<unsigned char>(alphabet[static_cast<std::size_t>(a)]);
+  EXPECT_GE(right, GetParam().at_least);
+  RecordProperty("right_positions", right);
+  EXPECT_EQ(read_file("alph_our.txt"), std::string(g.cipher_alph.begin(), g.cipher_alph.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, FindAlphaRecoveryTest,
+                         ::testing::Values(Recovery{20000, 30, false}, Recovery{200000, 31, true}),
+                         [](const ::testing::TestParamInfo<Recovery>& p) { return std::to_string(p.param.letters); });
+
+}  // namespace
+}  // namespace morvane::test

@@ -1,0 +1,102 @@
+// The repeated rounded products: every path gives the bits of the plain loop of
+// long double multiplications, for normal, subnormal and zero starts, and at the
+// rounding ties that random values never reach.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "analysis/products.h"
+#include "analysis/tallies.h"
+
+namespace morvane {
+namespace {
+
+std::array<double, kLetters> factors() {
+  std::array<double, kLetters> q;
+  for (std::size_t b = 0; b < kLetters; ++b) q[b] = static_cast<double>(1.0L - freq_table[b]);
+  return q;
+}
+
+Row literal(Row r, const std::array<double, kLetters>& q, std::int64_t steps) {
+  for (std::size_t b = 0; b < kLetters; ++b)
+    for (std::int64_t s = 0; s < steps; ++s) r[b] = r[b] * q[b];
+  return r;
+}
+
+bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+void expect_all_paths(const Row& start, std::int64_t steps) {
+  const auto q = factors();
+  const Row want = literal(start, q, steps);
+  for (const ProductPath path : {ProductPath::best, ProductPath::x87, ProductPath::portable}) {
+    Row got = start;
+    repeat_row(got, q, steps, path);
+    for (std::size_t b = 0; b < kLetters; ++b)
+      ASSERT_TRUE(same_bits(got[b], want[b]))
+          << "path " << static_cast<int>(path) << " chain " << b << " start " << start[b]
+          << " steps " << steps << ": " << got[b] << " != " << want[b];
+  }
+}
+
+long double with_significand(std::uint64_t m, int binary_exponent) {
+  return std::ldexp(static_cast<long double>(m), binary_exponent - 63);
+}
+
+TEST(RepeatedProducts, RandomStartsOverTheWholeRange) {
+  std::mt19937_64 gen(866);
+  std::uniform_int_distribution<int> exponent(-16440, 0);
+  for (int trial = 0; trial < 40; ++trial) {
+    Row start;
+    for (auto& v : start) v = with_significand(gen() | (1ULL << 63), exponent(gen));
+    expect_all_paths(start, 1 + static_cast<std::int64_t>(gen() % 3000));
+  }
+}
+
+TEST(RepeatedProducts, ChainsThatCrossIntoSubnormalsAndComeToRest) {
+  const long double near_bottom[] = {LDBL_MIN * 4, LDBL_MIN, LDBL_MIN / 3, LDBL_TRUE_MIN * 7, LDBL_TRUE_MIN, 0};
+  for (const long double v : near_bottom) {
+    Row start;
+    start.fill(v);
+    start[3] = 1;  // a chain far from the bottom in the same row
+    expect_all_paths(start, 700);
+  }
+  Row start;
+  start.fill(with_significand(0xC000'0000'0000'0001ULL, -16300));
+  expect_all_paths(start, 5000);  // 80 binades down, through the subnormals to rest
+}
+
+// Significands whose exact product with Q = q * 2^37 lies exactly half way between two
+// representable results, for both positions of the rounding bit.
+TEST(RepeatedProducts, TiesRoundToEven) {
+  const auto q = factors();
+  std::mt19937_64 gen(32);
+  for (std::size_t b = 0; b < kLetters; ++b) {
+    const auto big_q = static_cast<std::uint64_t>(std::ldexp(q[b], 37));
+    const int zeros = __builtin_ctzll(big_q);
+    const std::uint64_t odd = big_q >> zeros;
+    std::uint64_t inverse = 1;  // odd * inverse = 1 modulo 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - odd * inverse;
+    int found = 0;
+    for (int attempt = 0; attempt < 200 && found < 8; ++attempt) {
+      const int k = attempt % 2 ? 37 : 36;
+      const int bits = k - zeros;  // m * odd must be 2^(bits - 1) modulo 2^bits
+      const std::uint64_t low = ((1ULL << (bits - 1)) * inverse) & ((1ULL << bits) - 1);
+      const std::uint64_t m = ((gen() | (1ULL << 63)) & ~((1ULL << bits) - 1)) | low;
+      const unsigned __int128 product = static_cast<unsigned __int128>(m) * big_q;
+      const bool top = (product >> 100) != 0;
+      if (top != (k == 37)) continue;
+      Row start;
+      start.fill(1);
+      start[b] = with_significand(m, -20);
+      expect_all_paths(start, 1);
+      ++found;
+    }
+    EXPECT_GT(found, 0) << "no tie built for chain " << b;
+  }
+}
+
+}  // namespace
+}  // namespace morvane
