@@ -85,7 +85,8 @@ TEST(RepeatedProducts, TiesRoundToEven) {
       const int bits = k - zeros;  // m * odd must be 2^(bits - 1) modulo 2^bits
       const std::uint64_t low = ((1ULL << (bits - 1)) * inverse) & ((1ULL << bits) - 1);
       const std::uint64_t m = ((gen() | (1ULL << 63)) & ~((1ULL << bits) - 1)) | low;
-      const unsigned __int128 product = static_cast<unsigned __int128>(m) * big_q;
+      __extension__ typedef unsigned __int128 Wide;
+      const Wide product = static_cast<Wide>(m) * big_q;
       const bool top = (product >> 100) != 0;
       if (top != (k == 37)) continue;
       Row start;

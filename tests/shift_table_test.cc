@@ -123,7 +123,9 @@ TEST_F(ShiftTableTest, ShowsEveryPairAndStepsBackFiveColumns) {
       for (int j = i + 1; j < key_len; ++j)
         progress += std::to_string(i) + cp(" и ") + std::to_string(j) + "\b\b\b\b\b";
     EXPECT_EQ(out(), kOpening + progress + kClosing);
-    if (key_len == 2) EXPECT_EQ(progress, cp("0 и 1") + "\b\b\b\b\b");
+    if (key_len == 2) {
+      EXPECT_EQ(progress, cp("0 и 1") + "\b\b\b\b\b");
+    }
   }
 }
 
@@ -145,8 +147,9 @@ TEST_F(ShiftTableTest, EveryFilledPairIsADistribution) {
     // Entries outside i < j < key_len are never written.
     for (int i = 0; i < kMaxKeyLen; ++i)
       for (int j = 0; j < kMaxKeyLen; ++j)
-        if (!(i < j && j < key_len))
+        if (!(i < j && j < key_len)) {
           for (int s = 0; s < 32; ++s) ASSERT_EQ(g.shift_table[i][j][s], 0.0L) << i << " " << j;
+        }
   }
 }
 
@@ -303,8 +306,8 @@ TEST_P(UnderflowPairTest, LargestWeightKeepsTheLargestEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnderflowPairTest, testing::ValuesIn(kUnderflowCases),
-                         [](const testing::TestParamInfo<UnderflowCase>& info) {
-                           std::string n = info.param.name;
+                         [](const testing::TestParamInfo<UnderflowCase>& param_info) {
+                           std::string n = param_info.param.name;
                            for (char& ch : n) if (ch == ' ') ch = '_';
                            return n;
                          });

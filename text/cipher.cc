@@ -45,7 +45,7 @@ void decode() {
   int in_line = 0;
   for_each_letter([&](unsigned char b) {
     const int q = pos[b];
-    text_put(g.result, q < 0 ? '_' : static_cast<unsigned char>(0x80 + (q - k[j] + kLetters) % kLetters));
+    text_put(g.result, static_cast<unsigned char>(q < 0 ? '_' : 0x80 + (q - k[j] + kLetters) % kLetters));
     if (++in_line == kLineLetters) {
       text_put(g.result, '\n');
       in_line = 0;
