@@ -68,8 +68,9 @@ TEST(RepeatedProducts, ChainsThatCrossIntoSubnormalsAndComeToRest) {
   expect_all_paths(start, 5000);  // 80 binades down, through the subnormals to rest
 }
 
-// Significands whose exact product with Q = q * 2^37 lies exactly half way between two
-// representable results, for both positions of the rounding bit.
+// Significands whose exact product with the factor lies exactly half way between two
+// representable results, for both positions of the rounding bit (Q = q * 2^37 is an
+// integer for every factor 1 - p).
 TEST(RepeatedProducts, TiesRoundToEven) {
   const auto q = factors();
   std::mt19937_64 gen(32);
