@@ -61,17 +61,6 @@ std::string letters_of(const std::string& text) {
   return s;
 }
 
-// The cipher rule: plain index p under key index k becomes the byte at (p + k) mod 32.
-std::string encipher(const std::string& letters, const std::string& key, const std::string& alph) {
-  std::string s;
-  for (std::size_t n = 0; n < letters.size(); ++n) {
-    const int p = static_cast<unsigned char>(letters[n]) - 0x80;
-    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
-    s += alph[static_cast<std::size_t>((p + k) % 32)];
-  }
-  return s;
-}
-
 // The inverse: a byte at position q gives letter (q - k + 32) mod 32, a byte not held "_".
 std::string decipher(const std::string& letters, const std::string& key, const std::string& alph) {
   std::string s;

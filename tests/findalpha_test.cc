@@ -60,31 +60,6 @@ void expect_columns_add_up_to_one() {
   }
 }
 
-std::string russian_like(std::size_t n, std::mt19937& gen) {
-  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
-  return s;
-}
-
-std::string mixed_alphabet(std::mt19937& gen) {
-  std::string a;
-  for (int i = 0; i < 32; ++i) a += static_cast<char>(0x80 + i);
-  std::shuffle(a.begin(), a.end(), gen);
-  return a;
-}
-
-// Plain letter p under key letter k becomes the letter at position (p + k) mod 32.
-std::string encipher(const std::string& plain, const std::string& key, const std::string& alphabet) {
-  std::string c;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    const int p = static_cast<unsigned char>(plain[i]) - 0x80;
-    const int k = static_cast<unsigned char>(key[i % key.size()]) - 0x80;
-    c += alphabet[static_cast<std::size_t>((p + k) % 32)];
-  }
-  return c;
-}
-
 void set_key(const std::string& key) {
   g.key_len = static_cast<int>(key.size());
   g.key_buf.assign(key.begin(), key.end());

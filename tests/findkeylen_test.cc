@@ -73,15 +73,7 @@ std::string expected_screen(const std::string& letters, int L) {
   return s;
 }
 
-// Letters drawn with the standard frequencies by a fixed generator: text that looks
-// like Russian to the letter statistics.
-std::string russian_like(std::size_t n, unsigned draw) {
-  std::mt19937 gen(draw);
-  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
-  return s;
-}
+
 
 std::string uniform_letters(std::size_t n, unsigned draw) {
   std::mt19937 gen(draw);

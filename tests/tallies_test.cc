@@ -33,13 +33,6 @@ std::string uniform_letters(std::size_t n, unsigned draw) {
   return s;
 }
 
-std::string russian_like(std::size_t n, unsigned draw) {
-  std::mt19937 gen(draw);
-  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
-  return s;
-}
 
 std::string repeated(const std::string& pattern, std::size_t n) {
   std::string s;

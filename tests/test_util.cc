@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis/tallies.h"
 #include "text/source.h"
 
 extern char** environ;
@@ -49,6 +51,35 @@ std::string read_file(const std::string& name) {
 }
 
 bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
+
+std::string russian_like(std::size_t n, std::mt19937& gen) {
+  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
+  return s;
+}
+
+std::string russian_like(std::size_t n, unsigned draw) {
+  std::mt19937 gen(draw);
+  return russian_like(n, gen);
+}
+
+std::string mixed_alphabet(std::mt19937& gen) {
+  std::string a;
+  for (int i = 0; i < kLetters; ++i) a += static_cast<char>(0x80 + i);
+  std::shuffle(a.begin(), a.end(), gen);
+  return a;
+}
+
+std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet) {
+  std::string s;
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    const int p = static_cast<unsigned char>(letters[n]) - 0x80;
+    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
+    s += alphabet[static_cast<std::size_t>((p + k) % kLetters)];
+  }
+  return s;
+}
 
 void ConsoleTest::SetUp() {
   reset_state();

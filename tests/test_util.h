@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class ConsoleTest : public ::testing::Test {
   char* err_buf = nullptr;
   std::size_t err_len = 0;
 };
+
+// Letters drawn with the standard frequencies: text that looks like Russian to the
+// letter statistics. The overload with a number starts a fixed generator of its own.
+std::string russian_like(std::size_t n, std::mt19937& gen);
+std::string russian_like(std::size_t n, unsigned draw);
+
+// The 32 letters in an order drawn from gen.
+std::string mixed_alphabet(std::mt19937& gen);
+
+// The cipher rule written out: plain index p under key index k becomes the byte at
+// position (p + k) mod 32 of the alphabet.
+std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet);
 
 struct RunResult {
   int status = -1;
