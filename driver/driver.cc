@@ -71,6 +71,8 @@ void run_mode(int argc, char** argv) {
   if (!text_open_read(g.source, argv[2])) fail("\nSource file not found!", errno, kStatusOpen);
   if (same_file(g.source, argv[3]))
     fail("\nФайл результата совпадает с исходным файлом!"_cp, kStatusSameFile);
+  if (cipher_mode && same_file(argv[5], argv[3]))
+    fail("\nФайл результата совпадает с файлом алфавита!"_cp, kStatusSameFile);
   if (!text_open_write(g.result, argv[3])) fail("\nResult file cannot be created!", errno, kStatusOpen);
   count_letters(g.source);
   if (cipher_mode)

@@ -104,10 +104,24 @@ bool text_close(TextWriter& w) {
   return w.error == 0;
 }
 
+namespace {
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 bool same_file(const TextReader& r, const std::string& name) {
   struct stat a {}, b {};
   if (r.fd < 0 || ::fstat(r.fd, &a) != 0 || ::stat(name.c_str(), &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return same_inode(a, b);
+}
+
+bool same_file(const std::string& a_name, const std::string& b_name) {
+  struct stat a {}, b {};
+  if (::stat(a_name.c_str(), &a) != 0 || ::stat(b_name.c_str(), &b) != 0) return false;
+  return same_inode(a, b);
 }
 
 }  // namespace morvane

@@ -73,7 +73,11 @@ bool text_close(TextWriter& w);
 
 inline bool text_is_open(const TextWriter& w) { return w.fd >= 0; }
 
-// True when both names lead to one and the same existing file (through any path or link).
+// True when the open file of r and the name lead to one and the same existing file
+// (through any path or link).
 bool same_file(const TextReader& r, const std::string& name);
+
+// True when both names lead to one and the same existing file.
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace morvane

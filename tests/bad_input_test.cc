@@ -1,0 +1,945 @@
+// The table of bad inputs, run end to end against the built binary: sources that cannot
+// be read, read once only or change under the program, results that cannot be written,
+// garbage, empty and very long files, broken alphabets and dictionaries, refused answers
+// and the end of the answers at every question of mode d. Every run has a time limit;
+// none may end by a signal, and each leaves its files as the row says.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/tallies.h"
+#include "test_util.h"
+
+extern char** environ;
+
+namespace morvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kTimeLimit = 60s;
+
+// ---------------------------------------------------------------- running the binary
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+};
+
+// One run of the binary (behind an optional wrapper command), with answers written to
+// it piece by piece and its streams collected as they come; killed when over the limit.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+        const std::vector<std::string>& wrapper = {}) {
+    ::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    if (::pipe(in) || ::pipe(out) || ::pipe(err)) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
+
+    std::vector<std::string> argv_s = wrapper;
+    argv_s.push_back(MORVANE_BINARY);
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      const std::string kv = *e;
+      const auto eq = kv.find('=');
+      if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    vars.erase("MORVANE_CONSOLE");
+    for (const auto& [k, v] : env) vars[k] = v;
+    std::vector<std::string> env_s;
+    for (const auto& [k, v] : vars) env_s.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    if (rc != 0) {
+      pid_ = -1;
+      ::close(out[0]);
+      ::close(err[0]);
+      return;
+    }
+    out_reader_ = std::thread([this, fd = out[0]] { collect(fd, out_); });
+    err_reader_ = std::thread([this, fd = err[0]] { collect(fd, err_); });
+  }
+
+  ~Child() {
+    if (pid_ > 0) finish();
+  }
+
+  // Writes answers to standard input; a child that has stopped reading is no fault here.
+  void send(std::string_view text) {
+    while (in_ >= 0 && !text.empty()) {
+      const ssize_t n = ::write(in_, text.data(), text.size());
+      if (n <= 0) break;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  void close_input() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+  }
+
+  // Waits until standard output holds one of the texts after `from`; the index of the
+  // text, or -1 when the child ended or the limit passed first.
+  int wait_for(const std::vector<std::string>& texts, std::size_t from = 0) {
+    std::unique_lock lock(mutex_);
+    int found = -1;
+    changed_.wait_until(lock, start_ + kTimeLimit, [&] {
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        if (out_.find(texts[i], std::min(from, out_.size())) != std::string::npos) {
+          found = static_cast<int>(i);
+          return true;
+        }
+      return streams_closed_ == 2;
+    });
+    return found;
+  }
+
+  std::size_t out_size() {
+    std::lock_guard lock(mutex_);
+    return out_.size();
+  }
+
+  // Closes the answers, waits for the end (killing the child past the limit) and
+  // returns what it did.
+  Outcome finish() {
+    close_input();
+    Outcome o;
+    if (pid_ <= 0) return o;
+    int wstatus = 0;
+    for (;;) {
+      const pid_t w = ::waitpid(pid_, &wstatus, WNOHANG);
+      if (w == pid_) break;
+      if (std::chrono::steady_clock::now() > start_ + kTimeLimit) {
+        o.timed_out = true;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &wstatus, 0);
+        break;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    pid_ = -1;
+    out_reader_.join();
+    err_reader_.join();
+    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    o.out = out_;
+    o.err = err_;
+    return o;
+  }
+
+ private:
+  void collect(int fd, std::string& into) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n <= 0) continue;
+      std::lock_guard lock(mutex_);
+      into.append(buf, static_cast<std::size_t>(n));
+      changed_.notify_all();
+    }
+    ::close(fd);
+    std::lock_guard lock(mutex_);
+    ++streams_closed_;
+    changed_.notify_all();
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string out_, err_;
+  int streams_closed_ = 0;
+  std::thread out_reader_, err_reader_;
+};
+
+// A whole run with every answer given at once.
+Outcome run(const std::vector<std::string>& args, std::string_view answers = {},
+            const std::map<std::string, std::string>& env = {}, const std::vector<std::string>& wrapper = {}) {
+  Child c(args, env, wrapper);
+  c.send(answers);
+  return c.finish();
+}
+
+// Neither a crash nor a hang: the least that every row asks.
+#define EXPECT_SOUND(o)                                    \
+  do {                                                     \
+    EXPECT_FALSE((o).timed_out) << "killed after 60 s";    \
+    EXPECT_LT((o).status, 128) << "ended by a signal";     \
+  } while (0)
+
+// Running as the user nobody, so that file permissions hold for a root test run too.
+// Empty when that is not possible; {} (no wrapper) when the tests do not run as root.
+std::optional<std::vector<std::string>> unprivileged() {
+  if (::geteuid() != 0) return std::vector<std::string>{};
+  const std::vector<std::string> w = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  if (::access(w[0].c_str(), X_OK) != 0) return std::nullopt;
+  std::vector<std::string> argv_s = w;
+  argv_s.push_back("/bin/true");
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0) return std::nullopt;
+  return w;
+}
+
+// ---------------------------------------------------------------- texts and the cipher model
+
+const std::string kKey = cp("ЗАМОК");
+const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
+const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
+
+const std::string kEncodeDone = cp("\nКодирование завершено.");
+const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
+const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");
+const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
+const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
+const std::string kKeyLenRetry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
+const std::string kWordRetryTyped = cp("\nНужно слово из 5 больших русских букв. Введите его:");
+const std::string kWordRetryChange = cp("\nНужно слово из 5 больших русских букв. Введите слово:");
+const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
+const std::string kChangeQuestion = cp("\nХотите внести изменения? ('Enter' - Да)");
+const std::string kAlphQuestion = cp("\nВы знаете смешанный алфавит? ('Enter' - Да)");
+const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
+
+bool is_letter_byte(char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; }
+
+// What the program reads of a text file: CRs dropped, nothing from the first Ctrl-Z on.
+std::string as_read(const std::string& bytes) {
+  std::string s;
+  for (const char c : bytes) {
+    if (c == 0x1A) break;
+    if (c != '\r') s += c;
+  }
+  return s;
+}
+
+std::string letters_of(const std::string& bytes) {
+  std::string s;
+  for (const char c : as_read(bytes))
+    if (is_letter_byte(c)) s += c;
+  return s;
+}
+
+// The 32 positions that an alphabet file gives: its first 32 bytes as read, 0xFF past its end.
+std::string alphabet_of(const std::string& file) {
+  std::string a = as_read(file).substr(0, 32);
+  a.resize(32, '\xFF');
+  return a;
+}
+
+std::string echo_of(const std::string& alph) {
+  std::string s;
+  for (const char b : alph) s += std::string{b, ' '};
+  return s;
+}
+
+// Line feeds stored as CR LF.
+std::string as_written(const std::string& bytes) {
+  std::string s;
+  for (const char c : bytes) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return s;
+}
+
+std::string encipher(const std::string& letters, const std::string& key, const std::string& alph) {
+  std::string s;
+  for (std::size_t n = 0; n < letters.size(); ++n)
+    s += alph[static_cast<std::size_t>((static_cast<unsigned char>(letters[n]) - 0x80 +
+                                        static_cast<unsigned char>(key[n % key.size()]) - 0x80) % 32)];
+  return s;
+}
+
+std::string decipher(const std::string& letters, const std::string& key, const std::string& alph) {
+  std::string s;
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    const auto q = alph.find(letters[n]);
+    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
+    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + (static_cast<int>(q) - k + 32) % 32);
+  }
+  return s;
+}
+
+std::string in_lines(const std::string& bytes) {
+  std::string s;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    s += bytes[i];
+    if ((i + 1) % 77 == 0) s += "\r\n";
+  }
+  return s;
+}
+
+// A deciphered result: letters and "_" in lines of 77 with CR LF, nothing else. The
+// letters without the line ends, or nullopt when the file breaks that form.
+std::optional<std::string> result_letters(const std::string& bytes) {
+  std::string s;
+  for (const char c : bytes)
+    if (c != '\r' && c != '\n') {
+      if (!is_letter_byte(c) && c != '_') return std::nullopt;
+      s += c;
+    }
+  if (in_lines(s) != bytes) return std::nullopt;
+  return s;
+}
+
+// Letters drawn with the standard frequencies: text that mode d can break.
+std::string russian_letters(std::size_t n, unsigned salt) {
+  std::mt19937 rng(salt);
+  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(0x80 + letter(rng));
+  return s;
+}
+
+std::string random_bytes(std::size_t n, unsigned salt, bool ctrl_z) {
+  std::mt19937 rng(salt);
+  std::string s(n, '\0');
+  for (char& c : s) {
+    do c = static_cast<char>(rng() & 0xFF);
+    while (!ctrl_z && c == 0x1A);
+  }
+  return s;
+}
+
+std::string all_bytes(bool ascending) {
+  std::string s;
+  for (int b = 0; b < 256; ++b) s += static_cast<char>(ascending ? b : 255 - b);
+  return s;
+}
+
+std::string script(const std::vector<std::string>& answers) {
+  std::string s;
+  for (const auto& a : answers) s += a + "\n";
+  return s;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  return n;
+}
+
+// The last word printed with its score before the closing text of the key search.
+std::string last_printed_word(const std::string& out) {
+  const auto closing = out.find(kSearchClosing);
+  if (closing == std::string::npos) return {};
+  const auto tab = out.rfind('\t', closing);
+  if (tab == std::string::npos || tab < 5) return {};
+  return out.substr(tab - 5, 5);
+}
+
+// A scratch folder holding plain.txt (6000 letters of Russian frequencies in lines),
+// its ciphertext cipher.txt under kKey and the mixed alphabet alph.txt, and 5. with kKey.
+class BadInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    letters = russian_letters(6000, 5150);
+    std::string plain;
+    for (std::size_t i = 0; i < letters.size(); ++i) plain += letters[i] + std::string(i % 60 == 59 ? "\n" : "");
+    write_file("plain.txt", plain);
+    write_file("alph.txt", kMixed);
+    write_file("5.", kDictionary);
+    cipher = encipher(letters, kKey, kMixed);
+    write_file("cipher.txt", cipher);
+  }
+
+  // Mode d on cipher.txt into out.txt.
+  Outcome break_it(const std::vector<std::string>& answers, const std::map<std::string, std::string>& env = {}) {
+    return run({"d", "cipher.txt", "out.txt"}, script(answers), env);
+  }
+
+  ScratchDir dir;
+  std::string letters;  // the letters of plain.txt
+  std::string cipher;
+};
+
+// ---------------------------------------------------------------- source and result files
+
+// A missing source in modes e and k, and a result in a missing folder in e and k, are
+// rows of driver_e2e_test.cc; here the remaining modes and kinds.
+TEST_F(BadInput, SourceThatCannotBeOpened) {
+  fs::create_directory("folder");
+  struct Case {
+    std::string mode, source, reason;
+  };
+  const std::vector<Case> cases = {
+      {"d", "missing.txt", "No such file or directory"},
+      {"e", "folder", "Is a directory"},
+      {"k", "folder", "Is a directory"},
+      {"d", "folder", "Is a directory"},
+      {"d", "plain.txt/x", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.source);
+    const Outcome o = run({c.mode, c.source, "res.txt", kKey, "alph.txt"}, "n\n5\n");
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 53);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "\nSource file not found!: " + c.reason + "\n");
+    EXPECT_FALSE(file_exists("res.txt"));
+    EXPECT_FALSE(file_exists("alph_our.txt"));
+    EXPECT_TRUE(fs::is_directory("folder"));
+  }
+}
+
+TEST_F(BadInput, PermissionsHoldForTheUserNobody) {
+  const auto wrapper = unprivileged();
+  if (!wrapper) GTEST_SKIP() << "cannot run as the user nobody";
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  write_file("secret.txt", cp("ТАЙНА"));
+  ::chmod("secret.txt", 0);
+  write_file("readonly.txt", "old contents\n");
+  ::chmod("readonly.txt", 0444);
+  for (const std::string mode : {"e", "k", "d"}) {
+    SCOPED_TRACE(mode);
+    const Outcome unreadable = run({mode, "secret.txt", "res.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
+    EXPECT_SOUND(unreadable);
+    EXPECT_EQ(unreadable.status, 53);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err, "\nSource file not found!: Permission denied\n");
+    EXPECT_FALSE(file_exists("res.txt"));
+
+    const Outcome readonly = run({mode, "plain.txt", "readonly.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
+    EXPECT_SOUND(readonly);
+    EXPECT_EQ(readonly.status, 53);
+    EXPECT_EQ(readonly.out, "");
+    EXPECT_EQ(readonly.err, "\nResult file cannot be created!: Permission denied\n");
+    EXPECT_EQ(read_file("readonly.txt"), "old contents\n");
+    EXPECT_FALSE(file_exists("alph_our.txt"));
+  }
+  EXPECT_EQ(letters_of(read_file("plain.txt")), letters);
+}
+
+TEST_F(BadInput, ResultThatCannotBeCreatedInModeD) {
+  const Outcome bad = run({"d", "cipher.txt", "no_such_folder/out.txt"}, "n\n5\n");
+  EXPECT_SOUND(bad);
+  EXPECT_EQ(bad.status, 53);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "\nResult file cannot be created!: No such file or directory\n");
+  EXPECT_FALSE(fs::exists("no_such_folder"));
+}
+
+// Writes that fail after the result was opened: the run says so and ends with 52 (or,
+// where the system refuses the open itself, 53); the file is left as it was.
+TEST_F(BadInput, ResultOnAPlaceThatTakesNoWrites) {
+  struct Case {
+    std::string mode, source, result;
+  };
+  const std::vector<Case> cases = {
+      {"e", "plain.txt", "/dev/full"},     {"k", "cipher.txt", "/dev/full"},
+      {"d", "cipher.txt", "/dev/full"},    {"e", "plain.txt", "/proc/version"},
+      {"k", "cipher.txt", "/proc/version"}, {"d", "cipher.txt", "/proc/version"},
+  };
+  const std::string version = read_file("/proc/version");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.result);
+    const Outcome o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    EXPECT_SOUND(o);
+    if (o.status == 52) {
+      EXPECT_TRUE(o.err.starts_with("\nResult file write error!: ")) << o.err;
+      EXPECT_TRUE(o.out.ends_with(c.mode == "e" ? kEncodeDone : kDecodeDone));
+    } else {
+      EXPECT_EQ(o.status, 53);
+      EXPECT_TRUE(o.err.starts_with("\nResult file cannot be created!: ")) << o.err;
+    }
+    EXPECT_TRUE(o.err.ends_with("\n"));
+    EXPECT_EQ(count_of(o.err, "\n"), 2u) << "one report";
+  }
+  EXPECT_EQ(read_file("/proc/version"), version);
+}
+
+// The same file under other names is refused in modes e, k and E by driver_e2e_test.cc;
+// mode d refuses it before its first question.
+TEST_F(BadInput, ResultIsTheSourceInModeD) {
+  fs::create_hard_link("cipher.txt", "hard.txt");
+  fs::create_symlink("cipher.txt", "soft.txt");
+  for (const std::string result : {"cipher.txt", "./cipher.txt", "hard.txt", "soft.txt"}) {
+    SCOPED_TRACE(result);
+    const Outcome o = run({"d", "cipher.txt", result}, "n\n5\n");
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 50);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, kSameFile);
+    EXPECT_EQ(read_file("cipher.txt"), cipher);
+    EXPECT_FALSE(file_exists("alph_our.txt"));
+  }
+  EXPECT_TRUE(fs::is_symlink("soft.txt"));
+}
+
+// A result file that is the alphabet file would be emptied before the alphabet is read.
+TEST_F(BadInput, ResultIsTheAlphabetFile) {
+  const std::string alphabet = read_file("alph.txt");
+  fs::create_symlink("alph.txt", "link.txt");
+  for (const std::string mode : {"e", "k"})
+    for (const std::string result : {"alph.txt", "./alph.txt", "link.txt"}) {
+      SCOPED_TRACE(mode + " " + result);
+      const Outcome o = run({mode, "plain.txt", result, kKey, "alph.txt"});
+      EXPECT_SOUND(o);
+      EXPECT_EQ(o.status, 50);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err, cp("\nФайл результата совпадает с файлом алфавита!\n"));
+      EXPECT_EQ(read_file("alph.txt"), alphabet);
+    }
+}
+
+// A named pipe is read once, for the letter count; the next pass cannot set it back.
+TEST_F(BadInput, SourceThatCannotBeReadTwice) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  for (const std::string mode : {"e", "k", "d"}) {
+    SCOPED_TRACE(mode);
+    std::thread writer([&] {
+      const auto until = std::chrono::steady_clock::now() + kTimeLimit;
+      int fd;
+      while ((fd = ::open("pipe", O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, 0);
+      const std::string text = cipher;
+      for (std::size_t off = 0; off < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+        if (n <= 0) break;
+        off += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+    const Outcome o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    writer.join();
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 52);
+    EXPECT_EQ(o.err, "\nSource file read error!: Illegal seek\n");
+    EXPECT_EQ(read_file("res.txt"), "") << "nothing written from a pass that did not happen";
+    ::unlink("res.txt");
+  }
+}
+
+// ---------------------------------------------------------------- contents of the source
+
+TEST_F(BadInput, SourcesWithoutLetters) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"no letters", cp("hello, мир 42 Ёё\r\n\t \xFF\xF0\n")},
+      {"letters behind a Ctrl-Z", "abc\x1A" + cp("ПРИВЕТ")},
+      {"all 256 bytes ascending (a Ctrl-Z before the letters)", all_bytes(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("src.txt", c.text);
+    for (const std::string mode : {"e", "k"}) {
+      const Outcome o = run({mode, "src.txt", "res.txt", kKey, "alph.txt"});
+      EXPECT_SOUND(o);
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(o.out, echo_of(kMixed) + (mode == "e" ? kEncodeDone : kDecodeDone));
+      EXPECT_EQ(read_file("res.txt"), "");
+    }
+    ::unlink("alph_our.txt");
+    const Outcome d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", "n", "n", ""}));
+    EXPECT_SOUND(d);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.err, "");
+    EXPECT_TRUE(d.out.ends_with(kDecodeDone));
+    EXPECT_EQ(read_file("res.txt"), "");
+    EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
+    EXPECT_EQ(read_file("src.txt"), c.text);
+  }
+}
+
+// Garbage as the source: only its letters (up to a Ctrl-Z) count, in every mode.
+TEST_F(BadInput, BinaryGarbageAsSource) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"all 256 bytes descending", all_bytes(false)},
+      {"random bytes", random_bytes(20000, 1, true)},
+      {"random bytes without a Ctrl-Z", random_bytes(20000, 2, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("src.txt", c.text);
+    const std::string text_letters = letters_of(c.text);
+    ASSERT_FALSE(text_letters.empty());
+    const Outcome e = run({"e", "src.txt", "res.txt", kKey, "alph.txt"});
+    EXPECT_SOUND(e);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(read_file("res.txt"), encipher(text_letters, kKey, kMixed));
+    const Outcome k = run({"k", "src.txt", "res.txt", kKey, "alph.txt"});
+    EXPECT_SOUND(k);
+    EXPECT_EQ(k.status, 0);
+    EXPECT_EQ(read_file("res.txt"), in_lines(decipher(text_letters, kKey, kMixed)));
+    const Outcome d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
+    EXPECT_SOUND(d);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.err, "");
+    const auto got = result_letters(read_file("res.txt"));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->size(), text_letters.size());
+    EXPECT_EQ(read_file("src.txt"), c.text);
+  }
+}
+
+// 5 MB of letters on one line without a line end, as plaintext and as ciphertext.
+TEST_F(BadInput, VeryLongLineWithoutLineEnd) {
+  const std::string plain = russian_letters(5 << 20, 77);
+  write_file("long.txt", plain);
+  const Outcome e = run({"e", "long.txt", "long_cipher.txt", kKey, "alph.txt"});
+  EXPECT_SOUND(e);
+  EXPECT_EQ(e.status, 0);
+  const std::string long_cipher = read_file("long_cipher.txt");
+  EXPECT_TRUE(long_cipher == encipher(plain, kKey, kMixed));
+  const Outcome k = run({"k", "long_cipher.txt", "back.txt", kKey, "alph.txt"});
+  EXPECT_SOUND(k);
+  EXPECT_EQ(k.status, 0);
+  EXPECT_TRUE(read_file("back.txt") == in_lines(plain));
+  // Mode d finds the key word in the dictionary and deciphers with the named alphabet.
+  const Outcome d = run({"d", "long_cipher.txt", "broken.txt"}, script({"n", "5", "n", "", "n", "", "alph.txt"}));
+  EXPECT_SOUND(d);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.err, "");
+  EXPECT_EQ(last_printed_word(d.out), kKey);
+  EXPECT_TRUE(read_file("broken.txt") == in_lines(plain));
+}
+
+// ---------------------------------------------------------------- alphabet files
+
+// Whatever the alphabet file holds, its first 32 bytes as read are the positions (0xFF
+// past a short file's end) and modes e and k follow them; nothing else may happen.
+TEST_F(BadInput, AlphabetFilesThatAreNoAlphabet) {
+  std::string duplicates = kMixed;
+  duplicates[5] = duplicates[0];  // a letter twice, Б nowhere
+  std::string blanks;
+  for (const char c : kMixed.substr(0, 16)) blanks += std::string{c, ' '};
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"short", kMixed.substr(0, 10)},
+      {"short, ended by a Ctrl-Z", kMixed.substr(0, 20) + "\x1A" + kMixed.substr(20)},
+      {"a letter twice", duplicates},
+      {"blanks between the letters", blanks},
+      {"a line end inside", kMixed.substr(0, 8) + "\r\n" + kMixed.substr(8)},
+      {"all 256 bytes ascending", all_bytes(true)},
+      {"all 256 bytes descending", all_bytes(false)},
+      {"random bytes", random_bytes(4096, 3, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("bad_alph.txt", c.file);
+    const std::string alph = alphabet_of(c.file);
+    const Outcome e = run({"e", "plain.txt", "res.txt", kKey, "bad_alph.txt"});
+    EXPECT_SOUND(e);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.err, "");
+    EXPECT_EQ(e.out, echo_of(alph) + kEncodeDone);
+    EXPECT_EQ(read_file("res.txt"), as_written(encipher(letters, kKey, alph)));
+    const Outcome k = run({"k", "cipher.txt", "res.txt", kKey, "bad_alph.txt"});
+    EXPECT_SOUND(k);
+    EXPECT_EQ(k.status, 0);
+    EXPECT_EQ(k.out, echo_of(alph) + kDecodeDone);
+    EXPECT_EQ(read_file("res.txt"), in_lines(decipher(cipher, kKey, alph)));
+    // The same file named in mode d.
+    const Outcome d = break_it({"n", "5", "", kKey, "", "bad_alph.txt"});
+    EXPECT_SOUND(d);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, kKey, alph)));
+    EXPECT_EQ(read_file("bad_alph.txt"), c.file);
+  }
+}
+
+// ---------------------------------------------------------------- dictionaries
+
+// The dictionary is a stream of letters cut into words of the key length. Whatever it
+// holds, the search ends normally; when it finds no word it says so and asks for one.
+TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
+  struct Case {
+    const char* name;
+    std::string dict;
+    std::string found;  // the word the search keeps; "" = none
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", ""},
+      {"blank lines only", "\r\n\n \n", ""},
+      {"lower case", cp("книга\nзамок\nветер\n"), ""},
+      {"Latin", "ZAMOK\nKNIGA\n", ""},
+      {"a fragment only", cp("ЗАМО"), ""},
+      {"ends in a fragment", cp("ВЕТЕР\nЗАМОК\nЗАМ"), kKey},
+      {"last word without a line end", cp("ВЕТЕР\nЗАМОК"), kKey},
+      {"words of other lengths", cp("ЗАМКИ\nЗА\nМОК\n"), kKey},  // letters run on across lines
+      {"longer words", cp("ЗАМОКЗАМОК\nЗАМОКЗ\n"), kKey},
+      {"garbage", random_bytes(3000, 4, false), "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("5.", c.dict);
+    ::unlink("alph_our.txt");
+    const Outcome o = break_it({"n", "5", "n", "", "n", kKey, "n", "n", ""});
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    const bool none = o.out.find(kNoWordFound) != std::string::npos;
+    if (c.found == "?") {
+      EXPECT_EQ(none, last_printed_word(o.out).empty());
+    } else {
+      EXPECT_EQ(none, c.found.empty());
+      EXPECT_EQ(last_printed_word(o.out), c.found);
+    }
+    // Without a word found the typed one is used, and the answer line after it ("n")
+    // is still the alphabet question's: the run keeps in step with its answers.
+    const std::string key = none ? kKey : last_printed_word(o.out);
+    const std::string alph = read_file("alph_our.txt");
+    ASSERT_EQ(alph.size(), 32u);
+    EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, key, alph)));
+  }
+}
+
+// ---------------------------------------------------------------- typed answers
+
+TEST_F(BadInput, KeyLengthAnswersOutOfRangeAreAskedAgain) {
+  for (const std::string bad : {"0", "-1", "17", "abc", "99999999999999999999", "-99999999999999999999", "+",
+                                "5x5"}) {
+    SCOPED_TRACE(bad);
+    const bool taken = bad == "5x5";  // "%d" reads the 5 and the line is dropped
+    const Outcome o = break_it({"n", bad, "5", "", kKey, "", "alph.txt"});
+    EXPECT_SOUND(o);
+    if (taken) {
+      // The "5" line then answers the key-word question as a key other than Enter, and
+      // the dictionary gives the key word.
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(count_of(o.out, kKeyLenRetry), 0u);
+      EXPECT_EQ(last_printed_word(o.out), kKey);
+      continue;
+    }
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(count_of(o.out, kKeyLenRetry), 1u);
+    EXPECT_EQ(count_of(o.out, kKeyLenPrompt), 1u);
+    EXPECT_TRUE(o.out.find(kKeyLenRetry) > o.out.find(kKeyLenPrompt));
+    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
+  }
+  // All of them in one run, then a valid length.
+  const Outcome o = break_it({"n", "0", "-1", "17", "abc", "99999999999999999999", "16", "", cp("ДЛИНА"), cp("ЗАМОКЗАМОКЗАМОКЗ"), "", "alph.txt"});
+  EXPECT_SOUND(o);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(count_of(o.out, kKeyLenRetry), 5u);
+  EXPECT_EQ(count_of(o.out, cp("\nНужно слово из 16 больших русских букв. Введите его:")), 1u);
+  EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, cp("ЗАМОКЗАМОКЗАМОКЗ"), kMixed)));
+}
+
+// Refused key words at each of the three prompts that take one; the next line is read
+// as a new try. In UTF-8 console mode a UTF-8 word is converted and taken.
+TEST_F(BadInput, TypedKeyWordsThatAreRefused) {
+  struct Prompt {
+    const char* name;
+    std::vector<std::string> before;  // answers up to the prompt
+    std::string retry;
+    bool empty_dictionary;
+  };
+  const std::vector<Prompt> prompts = {
+      {"typed key word", {"n", "5", ""}, kWordRetryTyped, false},
+      {"change of the word found", {"n", "5", "n", "", ""}, kWordRetryChange, false},
+      {"no word found", {"n", "5", "n", "", "n"}, kWordRetryChange, true},
+  };
+  struct Word {
+    const char* name;
+    std::string word;
+  };
+  const std::vector<Word> words = {
+      {"too short", cp("ЗАМО")},  {"too long", cp("ЗАМОКИ")}, {"lower case", cp("замок")},
+      {"Latin", "ZAMOK"},         {"UTF-8 without the console mode", "ЗАМОК"},
+      {"a digit", cp("ЗАМ0К")},   {"Ё", cp("ЗАМЁК")},
+  };
+  for (const auto& p : prompts) {
+    write_file("5.", p.empty_dictionary ? "" : kDictionary);
+    for (const auto& w : words) {
+      SCOPED_TRACE(std::string(p.name) + ": " + w.name);
+      std::vector<std::string> answers = p.before;
+      for (const auto& a : {w.word, kKey, std::string(""), std::string("alph.txt")}) answers.push_back(a);
+      const Outcome o = break_it(answers);
+      EXPECT_SOUND(o);
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(count_of(o.out, p.retry), 1u);
+      EXPECT_EQ(read_file("out.txt"), in_lines(letters));
+    }
+    SCOPED_TRACE(std::string(p.name) + ": UTF-8 in the UTF-8 console mode");
+    std::vector<std::string> answers = p.before;
+    for (const auto& a : {std::string("ЗАМОК"), std::string(""), std::string("alph.txt")}) answers.push_back(a);
+    const Outcome o = break_it(answers, {{"MORVANE_CONSOLE", "utf8"}});
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.find("Нужно слово"), std::string::npos);
+    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
+  }
+}
+
+// The end of the answers before each answer of whole scripts: at a number or a word the
+// run ends with 51 and says so, leaving the result empty; at a key it is a key other than
+// Enter and the run goes on to its end.
+TEST_F(BadInput, EndOfInputAtEveryQuestionOfModeD) {
+  struct Step {
+    std::string answer;
+    int status;  // when the answers end before this one
+  };
+  struct Script {
+    const char* name;
+    std::string dict;
+    std::vector<Step> steps;
+  };
+  std::vector<Step> listing = {{"", 51}};  // the listing of the key lengths: 16 pauses
+  for (int i = 0; i < 16; ++i) listing.push_back({"", 51});
+  auto with = [](std::vector<Step> head, const std::vector<Step>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  std::vector<Step> pages;  // the letter probabilities: a page a letter
+  for (int i = 0; i < 32; ++i) pages.push_back({"", 0});
+  const std::vector<Script> scripts = {
+      {"typed key word and alphabet file, with both listings", kDictionary,
+       with(with(listing, {{"5", 51}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"", 0}, {"nosuch.txt", 51},
+                           {"", 0}}),
+            with(pages, {{"", 0}}))},
+      {"word found and changed", kDictionary,
+       {{"n", 51}, {"5", 51}, {"n", 0}, {"", 0}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
+      {"no word found", "", {{"n", 51}, {"5", 51}, {"n", 51}, {"", 51}, {"n", 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
+  };
+  int runs = 0;
+  for (const auto& s : scripts) {
+    write_file("5.", s.dict);
+    for (std::size_t end = 0; end <= s.steps.size(); ++end) {
+      SCOPED_TRACE(std::string(s.name) + ", answers ending before answer " + std::to_string(end));
+      std::vector<std::string> answers;
+      for (std::size_t i = 0; i < end; ++i) answers.push_back(s.steps[i].answer);
+      const int want = end < s.steps.size() ? s.steps[end].status : 0;
+      ::unlink("out.txt");
+      const Outcome o = break_it(answers);
+      ++runs;
+      EXPECT_SOUND(o);
+      EXPECT_EQ(o.status, want);
+      EXPECT_EQ(o.err, want == 51 ? kNoAnswer : "");
+      if (want == 51) {
+        EXPECT_EQ(read_file("out.txt"), "");
+      } else {
+        const auto got = result_letters(read_file("out.txt"));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->size(), letters.size());
+      }
+    }
+  }
+  EXPECT_GT(runs, 60);
+}
+
+// ---------------------------------------------------------------- a source that changes
+
+// Between the key-length screens (the first pass done) and the key length, the source
+// grows or shrinks; the later passes read what is there. The run ends normally and its
+// result is well formed.
+TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
+  struct Case {
+    const char* name;
+    std::string append;    // bytes added at the end
+    long truncate_to;      // -1: no truncation
+    bool use_dictionary;
+  };
+  const std::vector<Case> cases = {
+      {"grows by letters", russian_letters(200000, 9), -1, true},
+      {"grows by garbage", random_bytes(100000, 5, false), -1, true},
+      {"grows a little", cp("ЯЯЯ"), -1, false},
+      {"shrinks to half", "", 3000, true},
+      {"shrinks to a few letters", "", 7, true},
+      {"shrinks to nothing", "", 0, true},
+      {"shrinks to nothing, typed key word", "", 0, false},
+      {"replaced by fewer letters", cp("КОРОТКИЙ ТЕКСТ"), 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("src.txt", cipher);
+    ::unlink("alph_our.txt");
+    Child child({"d", "src.txt", "out.txt"});
+    child.send("n\n");
+    ASSERT_EQ(child.wait_for({kKeyLenPrompt}), 0) << child.finish().out;
+    if (c.truncate_to >= 0) {
+      ASSERT_EQ(::truncate("src.txt", c.truncate_to), 0);
+    }
+    if (!c.append.empty()) {
+      const int fd = ::open("src.txt", O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, c.append.data(), c.append.size()), static_cast<ssize_t>(c.append.size()));
+      ::close(fd);
+    }
+    if (c.use_dictionary) {
+      child.send("5\nn\n\n");
+      const std::size_t from = child.out_size();
+      ASSERT_EQ(child.wait_for({kChangeQuestion}, from), 0);
+      child.send("n\n");
+      const int next = child.wait_for({kAlphQuestion, kNoWordFound}, from);
+      ASSERT_GE(next, 0);
+      if (next == 1) child.send(kKey + "\n");
+    } else {
+      child.send("5\n\n" + kKey + "\n");
+    }
+    child.send("n\nn\n\n");
+    const Outcome o = child.finish();
+    EXPECT_SOUND(o);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out.ends_with(kDecodeDone));
+    const auto got = result_letters(read_file("out.txt"));
+    ASSERT_TRUE(got.has_value()) << "the result holds other bytes or broken lines";
+    EXPECT_EQ(got->size(), letters_of(read_file("src.txt")).size());
+    EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
+  }
+}
+
+}  // namespace
+}  // namespace morvane::test
