@@ -91,8 +91,8 @@ bool ic_qualifies(float ic) {
 }
 
 void findkeylen() {
-  say("\n*** Нахождение длины ключевого слова ***\n"_cp);
-  say("\nПоказать подробно? ('Enter' - Да)"_cp);
+  say_text("\n*** Нахождение длины ключевого слова ***\n"_cp);
+  say_text("\nПоказать подробно? ('Enter' - Да)"_cp);
   const bool listing = read_key() == kEnter;
   const ColumnCounts columns = count_all_columns();
   int best_len = 0;
@@ -109,7 +109,7 @@ void findkeylen() {
       const auto ic = static_cast<float>(ic_of(counts, nominal));
       if (listing) say("\n%.3f \t\t\tj = %d", static_cast<double>(ic), offset);
       if (nominal >= 2 && ic_qualifies(ic)) {
-        if (listing) say("\t[√]"_cp);
+        if (listing) say_text("\t[√]"_cp);
         qualifying += 1.0f;
       }
     }

@@ -22,7 +22,7 @@ long long ask_number(long long lo, long long hi, const char* retry) {
     const NumberAnswer a = read_number();
     if (a.status == Answer::end) no_answer();
     if (a.status == Answer::ok && a.value >= lo && a.value <= hi) return a.value;
-    say("%s", retry);
+    say_text(retry);
   }
 }
 

@@ -41,24 +41,24 @@ void break_cipher() {
   g.key_buf.assign(static_cast<std::size_t>(g.key_len), 0);
   build_tallies();
   const char* retry = "\nНужно слово из %d больших русских букв. Введите его:"_cp;
-  say("\nВы знаете ключевое слово? ('Enter' - Да)"_cp);
+  say_text("\nВы знаете ключевое слово? ('Enter' - Да)"_cp);
   if (read_key() == kEnter) {
-    say("\nВведите его:"_cp);
+    say_text("\nВведите его:"_cp);
     ask_key_word(retry);
   } else {
     open_dictionary();
-    say("\nБиблиотека подключена успешно.\n"_cp);
+    say_text("\nБиблиотека подключена успешно.\n"_cp);
     fill_shift_table();
     findkeyword();
   }
-  say("\nВы знаете смешанный алфавит? ('Enter' - Да)"_cp);
+  say_text("\nВы знаете смешанный алфавит? ('Enter' - Да)"_cp);
   if (read_key() == kEnter) {
-    say("\nВведите имя файла содержащего алфавит:"_cp);
+    say_text("\nВведите имя файла содержащего алфавит:"_cp);
     TextReader alph;
     if (text_open_read(alph, ask_word())) {
       read_alph(alph);
     } else {
-      say("\nФайл не найден. Будем искать алфавит сами."_cp);
+      say_text("\nФайл не найден. Будем искать алфавит сами."_cp);
       findalpha();
     }
   } else {

@@ -40,7 +40,7 @@ void set_key(const std::string& key) {
 void run_cipher(char mode, const char* alph_file) {
   TextReader alph;
   if (!text_open_read(alph, alph_file)) {
-    say("Файл не найден. Используется findalpha!\n"_cp);
+    say_text("Файл не найден. Используется findalpha!\n"_cp);
     read_key();
     if (!text_open_read(alph, kFallbackAlphabet))
       fail("\nAlphabet file alph_our.txt not found!", errno, kStatusOpen);
@@ -98,7 +98,7 @@ int finish(int status) {
 }  // namespace
 
 void show_usage() {
-  say("%s",
+  say_text(
       "\nMORVANE 1.0 - шифр Виженера со смешанным алфавитом\n"
       "Шифрование, декодирование и вскрытие русских текстов в кодировке 866\n"
       "\nСинтаксис:\n"

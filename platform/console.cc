@@ -156,6 +156,8 @@ void say_err(const char* fmt, ...) {
   va_end(ap);
 }
 
+void say_text(const char* text) { write_text(g.out, g.out_utf8, text); }
+
 void say_bytes(const char* p, std::size_t n) { write_text(g.out, g.out_utf8, {p, n}); }
 
 void clear_screen() { std::fputs(g.out_tty ? "\x1b[H\x1b[2J" : "\f", g.out); }

@@ -18,6 +18,9 @@ void console_init();
 // Formatted text (a code page 866 format and arguments) to standard output.
 void say(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A fixed code page 866 text to standard output, as it stands.
+void say_text(const char* text);
+
 // Formatted text to the error stream.
 void say_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

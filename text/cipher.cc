@@ -35,7 +35,7 @@ void encode() {
     }
   });
   text_put_raw(g.result, out.data(), out.size());
-  say("\nКодирование завершено."_cp);
+  say_text("\nКодирование завершено."_cp);
 }
 
 void decode() {
@@ -52,7 +52,7 @@ void decode() {
     }
     if (++j == k.size()) j = 0;
   });
-  say("\n\nДекодирование завершено."_cp);
+  say_text("\n\nДекодирование завершено."_cp);
 }
 
 }  // namespace morvane
