@@ -44,7 +44,8 @@ bool text_fill(TextReader& r) {
       n = stop - p;
       r.ended = true;
     }
-    r.len = static_cast<std::size_t>(std::remove(p, p + n, 0x0D) - p);
+    const bool has_cr = std::memchr(p, 0x0D, static_cast<std::size_t>(n)) != nullptr;
+    r.len = has_cr ? static_cast<std::size_t>(std::remove(p, p + n, 0x0D) - p) : static_cast<std::size_t>(n);
   }
   return r.len > 0;
 }

@@ -23,18 +23,21 @@ std::vector<int> key_shifts() {
 
 void encode() {
   const std::vector<int> k = key_shifts();
-  const auto& alph = g.cipher_alph;
-  std::vector<unsigned char> out;
-  std::size_t j = 0;
+  const std::array<std::uint8_t, kLetters> alph = g.cipher_alph;
+  std::vector<unsigned char> out(kTextBuffer);
+  unsigned char* const o = out.data();
+  const int* const shift = k.data();
+  const std::size_t key_len = k.size();
+  std::size_t j = 0, n = 0;
   for_each_letter([&](unsigned char b) {
-    out.push_back(alph[static_cast<std::size_t>((b - 0x80 + k[j]) % kLetters)]);
-    if (++j == k.size()) j = 0;
-    if (out.size() >= kTextBuffer) {
-      text_put_raw(g.result, out.data(), out.size());
-      out.clear();
+    o[n] = alph[static_cast<unsigned>(b + shift[j]) & (kLetters - 1)];  // b - 0x80 + k, mod 32
+    if (++j == key_len) j = 0;
+    if (++n == kTextBuffer) {
+      text_put_raw(g.result, o, n);
+      n = 0;
     }
   });
-  text_put_raw(g.result, out.data(), out.size());
+  text_put_raw(g.result, o, n);
   say_text("\nКодирование завершено."_cp);
 }
 

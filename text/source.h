@@ -25,16 +25,23 @@ int next_symbol();
 void check_source();
 
 // A whole pass: rewinds the source and calls f(letter_byte) for each letter in order.
+// Each block's letters are gathered first without a branch on every byte, since in text
+// the letters and the blanks between them alternate too irregularly to predict.
 template <class F>
 void for_each_letter(F&& f) {
   rewind_source();
   TextReader& r = g.source;
+  unsigned char letters[kTextBuffer];
   while (r.pos < r.len || text_fill(r)) {
     const unsigned char* p = r.buf.data() + r.pos;
-    const unsigned char* end = r.buf.data() + r.len;
+    const std::size_t len = r.len - r.pos;
     r.pos = r.len;
-    for (; p != end; ++p)
-      if (static_cast<unsigned char>(*p - 0x80) < 32) f(*p);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < len; ++i) {
+      letters[n] = p[i];
+      n += static_cast<unsigned char>(p[i] - 0x80) < 32;
+    }
+    for (std::size_t i = 0; i < n; ++i) f(letters[i]);
   }
   check_source();
 }
