@@ -158,8 +158,6 @@ void say_err(const char* fmt, ...) {
 
 void say_text(const char* text) { write_text(g.out, g.out_utf8, text); }
 
-void say_bytes(const char* p, std::size_t n) { write_text(g.out, g.out_utf8, {p, n}); }
-
 void clear_screen() { std::fputs(g.out_tty ? "\x1b[H\x1b[2J" : "\f", g.out); }
 
 void cursor_back5() { std::fputs("\b\b\b\b\b", g.out); }

@@ -24,9 +24,6 @@ void say_text(const char* text);
 // Formatted text to the error stream.
 void say_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Raw code page 866 bytes to standard output.
-void say_bytes(const char* p, std::size_t n);
-
 void clear_screen();
 
 // Moves the cursor 5 columns to the left on its row.
