@@ -84,7 +84,7 @@ void run_mode(int argc, char** argv) {
 // Completes the result file and the console; a failed write turns a clean end into one.
 int finish(int status) {
   if (!text_close(g.result) && status == kStatusOk) {
-    say_err("%s: %s\n", "\nResult file write error!", std::strerror(g.result.error));
+    report("\nResult file write error!", g.result.error);
     status = kStatusIo;
   }
   text_close(g.source);

@@ -9,8 +9,12 @@ namespace morvane {
 
 void end_run(int status) { throw RunEnd{status}; }
 
-void fail(const char* message, int errno_value, int status) {
+void report(const char* message, int errno_value) {
   say_err("%s: %s\n", message, std::strerror(errno_value));
+}
+
+void fail(const char* message, int errno_value, int status) {
+  report(message, errno_value);
   end_run(status);
 }
 

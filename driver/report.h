@@ -18,6 +18,9 @@ struct RunEnd {
 // Ends the run with the status, writing nothing.
 [[noreturn]] void end_run(int status);
 
+// Writes "message: <text of errno_value>\n" to the error stream; the run goes on.
+void report(const char* message, int errno_value);
+
 // Writes "message: <text of errno_value>\n" to the error stream and ends the run.
 [[noreturn]] void fail(const char* message, int errno_value, int status);
 
