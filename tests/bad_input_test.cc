@@ -283,33 +283,6 @@ std::string as_written(const std::string& bytes) {
   return s;
 }
 
-std::string encipher(const std::string& letters, const std::string& key, const std::string& alph) {
-  std::string s;
-  for (std::size_t n = 0; n < letters.size(); ++n)
-    s += alph[static_cast<std::size_t>((static_cast<unsigned char>(letters[n]) - 0x80 +
-                                        static_cast<unsigned char>(key[n % key.size()]) - 0x80) % 32)];
-  return s;
-}
-
-std::string decipher(const std::string& letters, const std::string& key, const std::string& alph) {
-  std::string s;
-  for (std::size_t n = 0; n < letters.size(); ++n) {
-    const auto q = alph.find(letters[n]);
-    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
-    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + (static_cast<int>(q) - k + 32) % 32);
-  }
-  return s;
-}
-
-std::string in_lines(const std::string& bytes) {
-  std::string s;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    s += bytes[i];
-    if ((i + 1) % 77 == 0) s += "\r\n";
-  }
-  return s;
-}
-
 // A deciphered result: letters and "_" in lines of 77 with CR LF, nothing else. The
 // letters without the line ends, or nullopt when the file breaks that form.
 std::optional<std::string> result_letters(const std::string& bytes) {
@@ -320,15 +293,6 @@ std::optional<std::string> result_letters(const std::string& bytes) {
       s += c;
     }
   if (in_lines(s) != bytes) return std::nullopt;
-  return s;
-}
-
-// Letters drawn with the standard frequencies: text that mode d can break.
-std::string russian_letters(std::size_t n, unsigned salt) {
-  std::mt19937 rng(salt);
-  std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(0x80 + letter(rng));
   return s;
 }
 
@@ -360,21 +324,12 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The last word printed with its score before the closing text of the key search.
-std::string last_printed_word(const std::string& out) {
-  const auto closing = out.find(kSearchClosing);
-  if (closing == std::string::npos) return {};
-  const auto tab = out.rfind('\t', closing);
-  if (tab == std::string::npos || tab < 5) return {};
-  return out.substr(tab - 5, 5);
-}
-
 // A scratch folder holding plain.txt (6000 letters of Russian frequencies in lines),
 // its ciphertext cipher.txt under kKey and the mixed alphabet alph.txt, and 5. with kKey.
 class BadInput : public testing::Test {
  protected:
   void SetUp() override {
-    letters = russian_letters(6000, 5150);
+    letters = russian_like(6000, 5150);
     std::string plain;
     for (std::size_t i = 0; i < letters.size(); ++i) plain += letters[i] + std::string(i % 60 == 59 ? "\n" : "");
     write_file("plain.txt", plain);
@@ -628,7 +583,7 @@ TEST_F(BadInput, BinaryGarbageAsSource) {
 
 // 5 MB of letters on one line without a line end, as plaintext and as ciphertext.
 TEST_F(BadInput, VeryLongLineWithoutLineEnd) {
-  const std::string plain = russian_letters(5 << 20, 77);
+  const std::string plain = russian_like(5 << 20, 77);
   write_file("long.txt", plain);
   const Outcome e = run({"e", "long.txt", "long_cipher.txt", kKey, "alph.txt"});
   EXPECT_SOUND(e);
@@ -892,7 +847,7 @@ TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
     bool use_dictionary;
   };
   const std::vector<Case> cases = {
-      {"grows by letters", russian_letters(200000, 9), -1, true},
+      {"grows by letters", russian_like(200000, 9), -1, true},
       {"grows by garbage", random_bytes(100000, 5, false), -1, true},
       {"grows a little", cp("ЯЯЯ"), -1, false},
       {"shrinks to half", "", 3000, true},

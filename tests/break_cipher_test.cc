@@ -46,15 +46,6 @@ std::string result_letters(const std::string& bytes) {
   return s;
 }
 
-// The last word printed with its score before the closing text of the search.
-std::string last_printed_word(const std::string& out) {
-  const auto closing = out.find(kSearchClosing);
-  if (closing == std::string::npos) return {};
-  const auto tab = out.rfind('\t', closing);
-  if (tab == std::string::npos || tab < 5) return {};
-  return out.substr(tab - 5, 5);
-}
-
 class BreakCipherTest : public testing::Test {
  protected:
   // A text of random letters with the standard frequencies, in words; its mixed

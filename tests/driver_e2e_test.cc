@@ -61,27 +61,6 @@ std::string letters_of(const std::string& text) {
   return s;
 }
 
-// The inverse: a byte at position q gives letter (q - k + 32) mod 32, a byte not held "_".
-std::string decipher(const std::string& letters, const std::string& key, const std::string& alph) {
-  std::string s;
-  for (std::size_t n = 0; n < letters.size(); ++n) {
-    const auto q = alph.find(letters[n]);
-    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
-    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + (static_cast<int>(q) - k + 32) % 32);
-  }
-  return s;
-}
-
-// The result file of a decipherment: a CR LF after every 77th byte.
-std::string in_lines(const std::string& bytes) {
-  std::string s;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    s += bytes[i];
-    if ((i + 1) % 77 == 0) s += "\r\n";
-  }
-  return s;
-}
-
 // ---------------------------------------------------------------- command line
 
 TEST(CommandLine, UsageScreenForBadOrIncompleteCommandLines) {

@@ -73,16 +73,6 @@ std::string expected_screen(const std::string& letters, int L) {
   return s;
 }
 
-
-
-std::string uniform_letters(std::size_t n, unsigned draw) {
-  std::mt19937 gen(draw);
-  std::uniform_int_distribution<int> letter(0, 31);
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
-  return s;
-}
-
 using FindKeyLenTest = ConsoleTest;
 
 TEST_F(FindKeyLenTest, ThreeAAndTwoBHaveIcPointFour) {

@@ -25,15 +25,6 @@ std::string with_noise(const std::string& letters) {
   return s;
 }
 
-std::string uniform_letters(std::size_t n, unsigned draw) {
-  std::mt19937 gen(draw);
-  std::uniform_int_distribution<int> letter(0, 31);
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
-  return s;
-}
-
-
 std::string repeated(const std::string& pattern, std::size_t n) {
   std::string s;
   while (s.size() < n) s += pattern;

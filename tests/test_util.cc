@@ -81,6 +81,43 @@ std::string encipher(const std::string& letters, const std::string& key, const s
   return s;
 }
 
+std::string uniform_letters(std::size_t n, unsigned draw) {
+  std::mt19937 gen(draw);
+  std::uniform_int_distribution<int> letter(0, kLetters - 1);
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x80 + letter(gen));
+  return s;
+}
+
+std::string decipher(const std::string& letters, const std::string& key, const std::string& alphabet) {
+  std::string s;
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    const auto q = alphabet.find(letters[n]);
+    const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
+    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + (static_cast<int>(q) - k + kLetters) % kLetters);
+  }
+  return s;
+}
+
+std::string in_lines(const std::string& bytes) {
+  std::string s;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    s += bytes[i];
+    if ((i + 1) % 77 == 0) s += "\r\n";
+  }
+  return s;
+}
+
+std::string last_printed_word(const std::string& out) {
+  const auto closing = out.find(cp("\nПоследнее слово больше всего подходит для данного текста."));
+  if (closing == std::string::npos) return {};
+  const auto tab = out.rfind('\t', closing);
+  if (tab == std::string::npos) return {};
+  std::size_t start = tab;
+  while (start > 0 && static_cast<unsigned char>(out[start - 1] - 0x80) < 32) --start;
+  return out.substr(start, tab - start);
+}
+
 void ConsoleTest::SetUp() {
   reset_state();
   setenv("MORVANE_CONSOLE", "cp866", 1);

@@ -61,6 +61,19 @@ std::string mixed_alphabet(std::mt19937& gen);
 // position (p + k) mod 32 of the alphabet.
 std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet);
 
+// Letters drawn all alike from a fixed generator.
+std::string uniform_letters(std::size_t n, unsigned draw);
+
+// The inverse rule: a byte at position q under key index k gives the letter
+// (q - k + 32) mod 32, a byte the alphabet lacks gives "_".
+std::string decipher(const std::string& letters, const std::string& key, const std::string& alphabet);
+
+// A deciphered result file: a CR LF after every 77th byte.
+std::string in_lines(const std::string& bytes);
+
+// The last word that the key search printed with its score, or empty.
+std::string last_printed_word(const std::string& out);
+
 struct RunResult {
   int status = -1;
   std::string out;
