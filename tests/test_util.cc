@@ -172,6 +172,27 @@ std::string drain(int fd) {
 
 }  // namespace
 
+std::vector<std::string> child_environment(const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    const auto eq = kv.find('=');
+    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  vars.erase("MORVANE_CONSOLE");
+  for (const auto& [k, v] : env) vars[k] = v;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : vars) out.push_back(k + "=" + v);
+  return out;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 RunResult run_binary(const std::vector<std::string>& args, std::string_view answers,
                      const std::map<std::string, std::string>& env) {
   std::signal(SIGPIPE, SIG_IGN);  // the binary may end before it has read every answer
@@ -187,23 +208,9 @@ RunResult run_binary(const std::vector<std::string>& args, std::string_view answ
 
   std::vector<std::string> argv_s = {MORVANE_BINARY};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  std::map<std::string, std::string> vars;
-  for (char** e = environ; *e; ++e) {
-    std::string kv = *e;
-    const auto eq = kv.find('=');
-    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  vars.erase("MORVANE_CONSOLE");
-  for (const auto& [k, v] : env) vars[k] = v;
-  std::vector<std::string> env_s;
-  for (const auto& [k, v] : vars) env_s.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = c_strings(argv_s);
+  std::vector<std::string> env_s = child_environment(env);
+  std::vector<char*> envp = c_strings(env_s);
 
   pid_t pid;
   RunResult r;

@@ -74,6 +74,13 @@ std::string in_lines(const std::string& bytes);
 // The last word that the key search printed with its score, or empty.
 std::string last_printed_word(const std::string& out);
 
+// The environment of a child run: this process's, without MORVANE_CONSOLE, with `env`
+// laid over it, as KEY=VALUE strings.
+std::vector<std::string> child_environment(const std::map<std::string, std::string>& env);
+
+// Pointers to the strings, ending in a null pointer, as exec and spawn take them.
+std::vector<char*> c_strings(std::vector<std::string>& strings);
+
 struct RunResult {
   int status = -1;
   std::string out;
