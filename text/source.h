@@ -39,7 +39,7 @@ void for_each_letter(F&& f) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < len; ++i) {
       letters[n] = p[i];
-      n += static_cast<unsigned char>(p[i] - 0x80) < 32;
+      n += is_letter(p[i]);
     }
     for (std::size_t i = 0; i < n; ++i) f(letters[i]);
   }
