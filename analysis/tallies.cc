@@ -140,6 +140,7 @@ void prepare_likelihoods() {
   std::array<double, kLetters> q;  // 1 - p is exact in a double
   for (std::size_t b = 0; b < kLetters; ++b) q[b] = static_cast<double>(1.0L - freq_table[b]);
 
+  std::vector<ProductRun> runs;
   for (std::size_t k = 0; k < rows; ++k) {
     const std::int64_t n = t.counts[k];
     long double largest_log = -INFINITY;
@@ -153,10 +154,10 @@ void prepare_likelihoods() {
       largest_log = std::max(largest_log, t.log_value[k][b]);
     }
     if (largest_log < kBelowRange) continue;  // only the logarithms are used there
-    Row& r = t.value[k];
-    r = head;
-    repeat_row(r, q, m - 2 * n);
+    t.value[k] = head;
+    runs.push_back({&t.value[k], m - 2 * n});
   }
+  repeat_rows(runs, q);
   for (std::size_t k = 0; k < rows; ++k) {
     long double sum;
     Row logs;

@@ -31,7 +31,7 @@ bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) ==
 void expect_all_paths(const Row& start, std::int64_t steps) {
   const auto q = factors();
   const Row want = literal(start, q, steps);
-  for (const ProductPath path : {ProductPath::best, ProductPath::x87, ProductPath::portable}) {
+  for (const ProductPath path : {ProductPath::best, ProductPath::vector, ProductPath::x87, ProductPath::portable}) {
     Row got = start;
     repeat_row(got, q, steps, path);
     for (std::size_t b = 0; b < kLetters; ++b)
@@ -97,6 +97,98 @@ TEST(RepeatedProducts, TiesRoundToEven) {
       ++found;
     }
     EXPECT_GT(found, 0) << "no tie built for chain " << b;
+  }
+}
+
+// Products that land within a few units of 53 bits of a power of two, from above and
+// from below: there the vector lanes hand the block to the x87 unit.
+TEST(RepeatedProducts, ProductsNextToAPowerOfTwo) {
+  const auto q = factors();
+  for (std::size_t b = 0; b < kLetters; ++b) {
+    for (const int binade : {-1, -7, -300}) {
+      const long double target = std::ldexp(1.0L, binade);
+      const long double near = target / q[b];
+      for (int offset = -40; offset <= 40; offset += 3) {
+        Row start;
+        start.fill(0.75L);
+        start[b] = near;
+        for (int k = 0; k < std::abs(offset); ++k)
+          start[b] = std::nextafter(start[b], offset < 0 ? 0.0L : 2.0L);
+        expect_all_paths(start, 1 + std::abs(offset) % 5);
+      }
+    }
+  }
+}
+
+// Starts whose fourth product passes a power of two, one unit of 64 bits apart: by then
+// the low part of a lane has grown, and the lane must be marked a few units of 53 bits
+// away from the power.
+TEST(RepeatedProducts, FourthProductsAroundAPowerOfTwo) {
+  const auto q = factors();
+  Row base;
+  for (std::size_t b = 0; b < kLetters; ++b) base[b] = std::ldexp(1.0L, -1) / (q[b] * q[b] * q[b] * q[b]);
+  Row start = base;
+  for (int k = 0; k < 30000; ++k) {
+    for (auto& v : start) v = std::nextafter(v, 0.0L);
+    expect_all_paths(start, 4);
+  }
+  start = base;
+  for (int k = 0; k < 30000; ++k) {
+    for (auto& v : start) v = std::nextafter(v, 2.0L);
+    expect_all_paths(start, 4);
+  }
+}
+
+// Long chains: the lanes are rescaled again and again on the way down 2,800 binades.
+TEST(RepeatedProducts, LongChainsStayExact) {
+  std::mt19937_64 gen(1251);
+  Row start;
+  for (auto& v : start) v = with_significand(gen() | (1ULL << 63), -1);
+  expect_all_paths(start, 20'000);
+}
+
+// Several rows of different lengths at once, as the likelihood table passes them: rows
+// run in pairs, the longer one going on alone, and a row of no products stays as it is.
+TEST(RepeatedProducts, RowsOfDifferentLengths) {
+  const auto q = factors();
+  std::mt19937_64 gen(15);
+  std::vector<Row> start(7);
+  for (auto& row : start)
+    for (auto& v : row) v = with_significand(gen() | (1ULL << 63), -static_cast<int>(gen() % 16000));
+  start[2].fill(0);
+  start[4][9] = LDBL_TRUE_MIN * 3;
+  const std::int64_t steps[] = {3001, 0, 2999, 1, 600, 3001, 517};
+  for (const ProductPath path : {ProductPath::best, ProductPath::vector, ProductPath::x87, ProductPath::portable}) {
+    std::vector<Row> got = start;
+    std::vector<ProductRun> runs;
+    for (std::size_t k = 0; k < got.size(); ++k) runs.push_back({&got[k], steps[k]});
+    repeat_rows(runs, q, path);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      const Row want = literal(start[k], q, steps[k]);
+      for (std::size_t b = 0; b < kLetters; ++b)
+        ASSERT_TRUE(same_bits(got[k][b], want[b])) << "path " << static_cast<int>(path) << " row " << k << " chain " << b;
+    }
+  }
+}
+
+// Factors that the vector lanes cannot take exactly go the x87 way, with the same bits.
+TEST(RepeatedProducts, FactorsOutsideTheVectorRange) {
+  auto q = factors();
+  EXPECT_TRUE(vector_takes(q));
+  auto wide = q;
+  wide[5] = 0.5;  // falls too fast between looks at the lanes
+  auto fine = q;
+  fine[7] = 1 - 0x1p-40;  // a bit below 2^-37
+  for (const auto& f : {wide, fine}) {
+    EXPECT_FALSE(vector_takes(f));
+    Row start;
+    start.fill(0.5L);
+    Row got = start;
+    repeat_row(got, f, 2000, ProductPath::vector);
+    Row want = start;
+    for (std::size_t b = 0; b < kLetters; ++b)
+      for (int s = 0; s < 2000; ++s) want[b] = want[b] * f[b];
+    for (std::size_t b = 0; b < kLetters; ++b) ASSERT_TRUE(same_bits(got[b], want[b])) << "chain " << b;
   }
 }
 
