@@ -1,5 +1,10 @@
 // The dictionary key search: the word reader, the scoring and printing of improving
 // words, and the typed replacement of the key word.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,25 @@ TEST_F(KeySearchTest, PrintsEachImprovingWordAndKeepsTheEarlierOfEqualScores) {
   EXPECT_EQ(search(), -1);
   EXPECT_EQ(out(), cp("АБ") + "\t2.500000e-01\n\n" + cp("АВ") + "\t5.000000e-01\n\n" + kClosing);
   EXPECT_EQ(key(), cp("АВ"));
+}
+
+// A read error in the dictionary ends the run after every word before it has been
+// scored and shown. The second block of the file is read from a folder.
+TEST_F(KeySearchTest, ReadErrorComesAfterTheWordsBeforeIt) {
+  dictionary(2, cp("ББ\nАБ\nВГ\nАВ\nГЕ\nБД\nАА\n"));
+  g.shift_table[0][1][1] = 0.25L;  // АБ, ВГ
+  g.shift_table[0][1][2] = 0.5L;   // АВ, ГЕ
+  g.shift_table[0][1][3] = 0.75L;  // БД, read with АА just before the error
+  ASSERT_TRUE(text_fill(g.dict));
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(::dup2(folder, g.dict.fd), 0);
+  ::close(folder);
+  answers("n\n");
+  EXPECT_EQ(search(), kStatusIo);
+  EXPECT_EQ(out(), cp("АБ") + "\t2.500000e-01\n\n" + cp("АВ") + "\t5.000000e-01\n\n" + cp("БД") +
+                       "\t7.500000e-01\n\n");
+  EXPECT_EQ(err(), std::string("\nDictionary read error!: ") + std::strerror(EISDIR) + "\n");
 }
 
 // The pairs (0,1), (0,2), (1,2) select the shifts of their letters, modulo 32.
