@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -303,6 +304,31 @@ TEST_P(UnderflowPairTest, LargestWeightKeepsTheLargestEntry) {
       << "heaviest shift " << heaviest << " (log10 weight "
       << static_cast<double>(extended_log_weight(heaviest) / std::log(10.0L)) << "), top entry at shift " << top
       << " (log10 weight " << static_cast<double>(extended_log_weight(top) / std::log(10.0L)) << ")";
+}
+
+// The 32 shifts' logarithms of agreement at once are, bit for bit, the ones taken one by
+// one: on these long columns, and on rows so small that the sums fall out of range.
+TEST_P(UnderflowPairTest, AllShiftsAtOnceEqualOneByOne) {
+  std::vector<std::array<const Row*, 4>> rows;
+  for (std::size_t x = 0; x < 32; ++x)
+    rows.push_back({&posteriors_of(g.col_tally[0][x]), &posteriors_of(g.col_tally[1][x]),
+                    &log_posteriors_of(g.col_tally[0][x]), &log_posteriors_of(g.col_tally[1][x])});
+  std::mt19937_64 gen(7);
+  Row tiny_a, tiny_b, log_a, log_b;
+  for (std::size_t p = 0; p < 32; ++p) {
+    tiny_a[p] = std::ldexp(1.0L + static_cast<long double>(gen() % 1000) / 1000, -8100 - static_cast<int>(gen() % 200));
+    tiny_b[p] = std::ldexp(1.0L + static_cast<long double>(gen() % 1000) / 1000, -8100 - static_cast<int>(gen() % 200));
+    log_a[p] = std::log(tiny_a[p]);
+    log_b[p] = std::log(tiny_b[p]);
+  }
+  rows.push_back({&tiny_a, &tiny_b, &log_a, &log_b});
+  for (const auto& r : rows) {
+    const Row all = log_agreements(*r[0], *r[1], *r[2], *r[3]);
+    for (int s = 0; s < 32; ++s) {
+      const long double one = log_agreement(*r[0], *r[1], *r[2], *r[3], s);
+      ASSERT_EQ(std::memcmp(&all[static_cast<std::size_t>(s)], &one, 10), 0) << "shift " << s << ": " << all[s] << " " << one;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnderflowPairTest, testing::ValuesIn(kUnderflowCases),
