@@ -14,7 +14,7 @@
 // l the exact rest, so that l stays below 3 units of 53 bits and t exact.
 //
 // Lanes are rescaled by 2^600 as they fall, which changes no rounding while the true
-// value is normal; a chain that comes within 128 binades of the subnormal range, where
+// value is normal; a chain that comes within 320 binades of the subnormal range, where
 // the extended format rounds to a fixed grid, is handed on to the x87 unit.
 #include "analysis/products_impl.h"
 
@@ -33,9 +33,9 @@ namespace {
 constexpr int kRowLanes = kLetters;
 constexpr int kMaxVectors = 8;
 constexpr int kMaxLanes = 8 * kMaxVectors;
-constexpr int kBlock = 512;  // products between looks at the lanes; q >= 0.875 loses < 99 binades
-constexpr int kHandOnBelow = -16382 + 128;  // binary exponent of the true value
-constexpr double kRescaleBelow = 0x1p-400;
+constexpr int kBlock = 2048;  // products between looks at the lanes; q >= 0.9 loses < 312 binades
+constexpr int kHandOnBelow = -16382 + 320;  // binary exponent of the true value
+constexpr double kRescaleBelow = 0x1p-300;
 constexpr int kRescale = 600;
 
 struct Lanes {
