@@ -207,5 +207,37 @@ TEST_F(BreakCipherTest, EndOfInputAtKeyQuestionsLetsTheSearchRunToTheEnd) {
   EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
 }
 
+// Long texts, where nearly every likelihood falls below the extended range and the
+// tables take their scaled paths: mode d runs to the end, prints no NaN and no infinity,
+// finds the key word and deciphers nearly every letter.
+TEST(LongText, BrokenEndToEnd) {
+  struct Case {
+    std::size_t letters;
+    const char* key;
+    const char* dictionary;  // words of the key's length, the key among them
+  };
+  for (const Case& c : {Case{1'000'000, "ПРЕОБРАЗОВАТЕЛЬ", "ВОДОНЕПРОНИЦАЕМ\nПРЕОБРАЗОВАТЕЛЬ\nЗЕМЛЕВЛАДЕЛЬЦАМ\n"},
+                        Case{3'000'000, "ВЕТЕР", "КНИГА\nВЕТЕР\nГОРОД\n"}}) {
+    SCOPED_TRACE(testing::Message() << c.letters << " letters");
+    ScratchDir dir;
+    std::mt19937 gen(static_cast<unsigned>(c.letters));
+    const std::string key = cp(c.key);
+    const std::string alphabet = mixed_alphabet(gen);
+    const std::string letters = russian_like(c.letters, gen);
+    write_file("cipher.txt", encipher(letters, key, alphabet));
+    const std::string len = std::to_string(key.size());
+    write_file(len + ".", cp(c.dictionary));
+    const RunResult r = run_binary({"d", "cipher.txt", "out.txt"}, lines({"n", len, "n", "", "n", "n", "n", ""}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
+    EXPECT_EQ(last_printed_word(r.out), key);
+    const std::string got = result_letters(read_file("out.txt"));
+    ASSERT_EQ(got.size(), letters.size());
+    std::size_t right = 0;
+    for (std::size_t n = 0; n < got.size(); ++n) right += got[n] == letters[n];
+    EXPECT_GE(right * 100, got.size() * 99) << right << " of " << got.size();
+  }
+}
+
 }  // namespace
 }  // namespace morvane::test
