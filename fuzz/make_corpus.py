@@ -69,6 +69,23 @@ write("fuzz_dictionary", "one-letter", bytes([0]) + cp("А\nИ\nО\nУ\nЯ\n"))
 write("fuzz_dictionary", "sixteen", bytes([15]) + cp("ПРЕДПРИНИМАТЕЛЬ\nНЕДОБРОЖЕЛАТЕЛИ\n"))
 write("fuzz_dictionary", "ctrl-z", bytes([2]) + cp("КОТ\nДОМ\n") + b"\x1a" + cp("ЛЕС\n"))
 
+
+# fuzz_products: rows byte, then per row 2 bytes of steps, a flags byte and 10 bytes a
+# chain (significand, exponent). Starts at 1, next to powers of two, and near the bottom.
+import struct
+
+
+def product_row(steps, flags, chains):
+    return struct.pack("<HB", steps, flags) + b"".join(struct.pack("<QH", m, e) for m, e in chains)
+
+
+ONE = (1 << 63, 0)  # 2^0 / 2^0 read as 1 (significand 2^63, exponent 0: 2^63 * 2^-63)
+write("fuzz_products", "ones-long", bytes([0]) + product_row(4096, 0, [ONE] * 32))
+write("fuzz_products", "next-to-powers", bytes([1]) + product_row(4, 0xFF, [(k * 257, 1 + k) for k in range(32)])
+      + product_row(3, 0x0F, [(k * 31, 300 + k) for k in range(32)]))
+write("fuzz_products", "into-subnormals", bytes([2]) + product_row(2000, 0, [((1 << 63) | k, 16300 + k) for k in range(32)])
+      + product_row(17, 0, [(k, 16445) for k in range(32)]) + product_row(0, 0, [ONE] * 32))
+
 # fuzz_answers: plan byte (two bits a read: key, number, word, UTF-8 word), then input.
 KEY_, NUM, WORD, UWORD = 0, 1, 2, 3
 

@@ -13,7 +13,7 @@ fi
 build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(fuzz_textfile fuzz_alphabet fuzz_dictionary fuzz_answers fuzz_run)
+targets=(fuzz_textfile fuzz_alphabet fuzz_dictionary fuzz_answers fuzz_run fuzz_products)
 
 # Paths are absolute: fuzz_run works in a scratch folder of its own.
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvane-fuzz-short.XXXXXX")
