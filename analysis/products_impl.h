@@ -9,7 +9,7 @@
 
 namespace morvane::detail {
 
-// A chain that the vector path hands on: it goes on from `value` for `steps` products.
+// A chain that goes on from `value` for `steps` products into `out`.
 struct LooseChain {
   long double value;
   double q;
@@ -17,8 +17,9 @@ struct LooseChain {
   long double* out;
 };
 
-// Finishes chains on the x87 unit (or plain loops), seven at a time, each with its own
-// number of products; a chain that its factor no longer changes stops there.
+// Runs chains on the x87 unit (or plain loops), seven at a time, each with its own
+// number of products; a chain that its factor no longer changes (zero, or a subnormal
+// that its factor leaves as it is) stops there, since it would stay so to the end.
 void finish_chains(std::span<const LooseChain> chains, bool x87);
 
 // The vector path: all runs, handing on the chains that come near the subnormal range

@@ -41,7 +41,7 @@ constexpr int kRescale = 600;
 struct Lanes {
   alignas(64) double h[kMaxLanes];
   alignas(64) double l[kMaxLanes];
-  alignas(64) double q[kMaxLanes];
+  alignas(64) double q[kRowLanes];  // lane i takes q[i % 32]: the rows share their factors
   int scale[kMaxLanes];  // the chain's value is (h + l) * 2^-scale
   std::int64_t left[kMaxLanes];
   long double* out[kMaxLanes];
@@ -131,17 +131,15 @@ template <int V>
 }
 
 void hand_on(Lanes& s, int i, long double value, std::vector<LooseChain>& loose) {
-  loose.push_back({value, s.q[i], s.left[i], s.out[i]});
+  loose.push_back({value, s.q[i % kRowLanes], s.left[i], s.out[i]});
   s.live[i] = false;
 }
 
 // Puts the 32 chains of a run into lanes [base, base + 32).
-void load_run(Lanes& s, int base, const ProductRun& run, const std::array<double, kLetters>& q,
-              std::vector<LooseChain>& loose) {
+void load_run(Lanes& s, int base, const ProductRun& run, std::vector<LooseChain>& loose) {
   for (int b = 0; b < kRowLanes; ++b) {
     const int i = base + b;
     long double& x = (*run.row)[static_cast<std::size_t>(b)];
-    s.q[i] = q[static_cast<std::size_t>(b)];
     s.out[i] = &x;
     s.left[i] = run.steps;
     s.h[i] = 1;
@@ -184,7 +182,7 @@ void run_lanes(Lanes& s, std::int64_t steps, std::vector<LooseChain>& loose) {
       if ((marked >> (i % 8) & 1) && s.live[i]) {
         // The block again on the x87 unit; the scaled value is normal throughout.
         long double x = static_cast<long double>(h0[i]) + static_cast<long double>(l0[i]);
-        for (int k = 0; k < n; ++k) x = x * s.q[i];
+        for (int k = 0; k < n; ++k) x = x * s.q[i % kRowLanes];
         s.h[i] = static_cast<double>(x);
         s.l[i] = static_cast<double>(x - static_cast<long double>(s.h[i]));
       }
@@ -214,18 +212,19 @@ void repeat_rows_vector(std::span<const ProductRun> runs, const std::array<doubl
   // a pair then goes on alone.
   std::stable_sort(order.begin(), order.end(), [](const ProductRun& a, const ProductRun& b) { return a.steps > b.steps; });
   Lanes s{};
+  std::copy(q.begin(), q.end(), s.q);
   for (std::size_t k = 0; k < order.size(); k += 2) {
     const ProductRun& first = order[k];
     std::int64_t together = 0;
     if (k + 1 < order.size()) {
       const ProductRun& second = order[k + 1];
       together = second.steps;
-      load_run(s, 0, first, q, loose);
-      load_run(s, kRowLanes, second, q, loose);
+      load_run(s, 0, first, loose);
+      load_run(s, kRowLanes, second, loose);
       run_lanes<8>(s, together, loose);
       store_finished(s, 2 * kRowLanes);
     } else {
-      load_run(s, 0, first, q, loose);
+      load_run(s, 0, first, loose);
     }
     run_lanes<4>(s, first.steps - together, loose);
     store_finished(s, kRowLanes);
