@@ -7,15 +7,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/letters.h"
 #include "platform/textfile.h"
 
 namespace morvane {
-
-inline constexpr int kLetters = 32;     // capital letters А..Я, bytes 0x80..0x9F
-inline constexpr int kMaxKeyLen = 16;   // key columns that the analysis tables hold
-
-using Tally = std::array<std::int64_t, kLetters>;  // letter counts of one column
-using Row = std::array<long double, kLetters>;      // one value per letter
 
 // A normalising sum of letter_posterior, kept for the column and cipher letter it was
 // formed for. `scaled` marks a sum whose terms fell below the extended range: then

@@ -195,6 +195,11 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
 
 RunResult run_binary(const std::vector<std::string>& args, std::string_view answers,
                      const std::map<std::string, std::string>& env) {
+  return run_program(MORVANE_BINARY, args, answers, env);
+}
+
+RunResult run_program(const std::string& binary, const std::vector<std::string>& args, std::string_view answers,
+                      const std::map<std::string, std::string>& env) {
   std::signal(SIGPIPE, SIG_IGN);  // the binary may end before it has read every answer
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) return {};
@@ -206,7 +211,7 @@ RunResult run_binary(const std::vector<std::string>& args, std::string_view answ
   for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
     posix_spawn_file_actions_addclose(&fa, fd);
 
-  std::vector<std::string> argv_s = {MORVANE_BINARY};
+  std::vector<std::string> argv_s = {binary};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv = c_strings(argv_s);
   std::vector<std::string> env_s = child_environment(env);
@@ -214,7 +219,7 @@ RunResult run_binary(const std::vector<std::string>& args, std::string_view answ
 
   pid_t pid;
   RunResult r;
-  const int rc = posix_spawn(&pid, MORVANE_BINARY, &fa, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

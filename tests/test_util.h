@@ -87,7 +87,12 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the built binary in the current folder with the arguments and piped answers.
+// Runs a program in the current folder with the arguments, `input` piped to its standard
+// input, and the environment of child_environment(env).
+RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                      std::string_view input = {}, const std::map<std::string, std::string>& env = {});
+
+// Runs the built morvane binary in the current folder with the arguments and piped answers.
 RunResult run_binary(const std::vector<std::string>& args, std::string_view answers = {},
                      const std::map<std::string, std::string>& env = {});
 

@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
+#include "base/letters.h"
 #include "state.h"
 
 namespace morvane {
 
 inline constexpr int kEndMark = -1;  // next_symbol past the last letter
-
-constexpr bool is_letter(int b) { return b >= 0x80 && b <= 0x9F; }
 
 // Adds the letters of r, from its current position to its end, to g.letter_total.
 void count_letters(TextReader& r);
