@@ -8,39 +8,10 @@
 #include <vector>
 
 #include "base/letters.h"
+#include "kernel/scaled_sum.h"
 #include "platform/textfile.h"
 
 namespace morvane {
-
-// A normalising sum of letter_posterior, kept for the column and cipher letter it was
-// formed for. `scaled` marks a sum whose terms fell below the extended range: then
-// `log_terms` hold the logarithms and `sum` the sum scaled by the largest term.
-struct PosteriorCache {
-  long double sum = 0;
-  int column = 0;
-  int cipher = 0;
-  bool scaled = false;
-  Row log_terms{};
-};
-
-// The weights of the 32 shifts of one column pair; scaled as in PosteriorCache, with
-// `log_weights` standing in for weights that fell below the range of a double.
-struct ShiftCache {
-  int first = -1;  // -1: nothing cached yet
-  int second = 0;
-  std::array<double, kLetters> weights{};
-  long double sum = 0;
-  bool scaled = false;
-  Row log_weights{};
-};
-
-// The normalisation of position_prob for one cipher letter.
-struct PositionCache {
-  int letter = -1;  // -1: nothing cached yet
-  long double sum = 0;
-  bool scaled = false;
-  Row log_terms{};
-};
 
 // letter_likelihood of every (standard frequency, count) pair that the column tallies
 // hold, with the logarithms used where the products fall below the extended range.
@@ -78,17 +49,18 @@ struct State {
 
   // Tallies and likelihoods
   std::vector<Tally> col_tally;      // letter counts of each key column
-  PosteriorCache posterior_a;        // letter_posterior_a's normalisation
-  PosteriorCache posterior_b;        // letter_posterior_b's normalisation
+  NormalisingCache posterior_a;      // letter_posterior_a's sum, for (column, cipher letter)
+  NormalisingCache posterior_b;      // letter_posterior_b's sum, for (column, cipher letter)
   LikelihoodTable likelihoods;       // every likelihood the stages need, once per run
 
   // Shift table and key search
-  ShiftCache shift_cache;            // the 32 weights of the last pair shift_prob met
+  NormalisingCache shift_cache;      // shift_prob's sum, for (first column, second column)
+  std::array<double, kLetters> shift_weights{};  // the 32 weights of that pair
   long double shift_table[kMaxKeyLen][kMaxKeyLen][kLetters] = {};  // [i][j][shift], i < j
   int dict_look = 0;                 // byte read ahead from the dictionary (0: none yet)
 
   // Alphabet recovery
-  PositionCache position_cache;          // normalisation of the last cipher letter
+  NormalisingCache position_cache;       // position_prob's sum, for the cipher letter
   long double pk_table[kLetters][kLetters] = {};  // [position][cipher letter]
 };
 

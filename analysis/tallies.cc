@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/products.h"
+#include "kernel/products.h"
 #include "text/source.h"
 
 namespace morvane {
@@ -44,29 +44,6 @@ long double log_likelihood(float p, std::int64_t n) {
   return static_cast<long double>(n) * (lp + lq);
 }
 
-long double scaled_sum(Row& logs) {
-  long double largest = -INFINITY;
-  for (const long double l : logs) largest = std::max(largest, l);
-  if (largest == -INFINITY) {
-    logs.fill(0);
-    return kLetters;
-  }
-  long double sum = 0;
-  for (long double& l : logs) {
-    l -= largest;
-    sum = std::exp(l) + sum;
-  }
-  return sum;
-}
-
-long double log_sum_exp(const Row& logs) {
-  Row scaled = logs;
-  long double largest = -INFINITY;
-  for (const long double l : logs) largest = std::max(largest, l);
-  if (largest == -INFINITY) return -INFINITY;
-  return largest + std::log(scaled_sum(scaled));
-}
-
 namespace {
 
 // Logarithms of posteriors from the logarithms of the likelihoods of one count.
@@ -87,17 +64,17 @@ Row log_posteriors(std::int64_t n) {
 
 namespace {
 
-long double letter_posterior(PosteriorCache& c, int plain, int cipher, int column) {
+long double letter_posterior(NormalisingCache& c, int plain, int cipher, int column) {
   const std::int64_t n = g.col_tally[static_cast<std::size_t>(column)][static_cast<std::size_t>(cipher)];
-  if (c.sum == 0 || c.column != column || c.cipher != cipher) {
+  if (c.sum == 0 || c.first != column || c.second != cipher) {
     Row terms;
     for (int b = 0; b < kLetters; ++b) terms[static_cast<std::size_t>(b)] = letter_likelihood(freq_table[static_cast<std::size_t>(b)], n);
-    c.scaled = normalise(terms, c.sum, c.log_terms,
+    c.scaled = normalise(terms, c.sum, c.logs,
                          [&](int b) { return log_likelihood(freq_table[static_cast<std::size_t>(b)], n); });
-    c.column = column;
-    c.cipher = cipher;
+    c.first = column;
+    c.second = cipher;
   }
-  if (c.scaled) return std::exp(c.log_terms[static_cast<std::size_t>(plain)]) / c.sum;
+  if (c.scaled) return std::exp(c.logs[static_cast<std::size_t>(plain)]) / c.sum;
   return letter_likelihood(freq_table[static_cast<std::size_t>(plain)], n) / c.sum;
 }
 

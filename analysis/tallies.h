@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/frequencies.h"
+#include "kernel/scaled_sum.h"
 #include "state.h"
 
 namespace morvane {
@@ -35,20 +36,6 @@ long double letter_posterior_b(int plain, int cipher, int column);
 // the products fall below the extended range.
 Row log_posteriors(std::int64_t n);
 
-// The logarithm of the sum of the exponentials, scaled by the largest term.
-long double log_sum_exp(const Row& logs);
-
-// Sums 32 terms in letter order into `sum`. When the largest term is below the normal
-// extended range the terms have underflowed: then `logs` (their logarithms, from
-// log_of(b)) are shifted so that the largest is 0, `sum` adds their exponentials, and
-// the result is true. The 32 normalised values are then exp(logs[b]) / sum.
-template <class LogOf>
-bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of);
-
-// Shifts logs so that the largest is 0 and returns the sum of their exponentials in
-// order; 32 logarithms of -infinity count as 32 equal terms.
-long double scaled_sum(Row& logs);
-
 // Fast forms, each value bit for bit the literal one: letter_likelihood for every
 // standard frequency and every count in g.col_tally, and the posteriors built from them.
 // A count whose likelihoods all lie below the extended range (subnormal or zero for
@@ -58,19 +45,5 @@ const Row& likelihoods_of(std::int64_t n);
 const Row& logs_of(std::int64_t n);
 const Row& posteriors_of(std::int64_t n);
 const Row& log_posteriors_of(std::int64_t n);
-
-template <class LogOf>
-bool normalise(const Row& terms, long double& sum, Row& logs, LogOf&& log_of) {
-  sum = 0;
-  long double largest = 0;
-  for (const long double t : terms) {
-    sum = t + sum;
-    if (t > largest) largest = t;
-  }
-  if (largest >= std::numeric_limits<long double>::min()) return false;
-  for (int b = 0; b < kLetters; ++b) logs[static_cast<std::size_t>(b)] = log_of(b);
-  sum = scaled_sum(logs);
-  return true;
-}
 
 }  // namespace morvane

@@ -57,8 +57,8 @@ void shift_table_fast(benchmark::State& state) {
 void shift_table_literal(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.shift_cache = ShiftCache{};
-    g.posterior_a = g.posterior_b = PosteriorCache{};
+    g.shift_cache = NormalisingCache{};
+    g.posterior_a = g.posterior_b = NormalisingCache{};
     for (int i = 0; i + 1 < g.key_len; ++i)
       for (int j = i + 1; j < g.key_len; ++j)
         for (int s = 0; s < kLetters; ++s) benchmark::DoNotOptimize(shift_prob(i, j, s));
@@ -76,7 +76,7 @@ void pk_table_fast(benchmark::State& state) {
 void pk_table_literal(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.position_cache = PositionCache{};
+    g.position_cache = NormalisingCache{};
     for (int y = 0; y < kLetters; ++y)
       for (int a = 0; a < kLetters; ++a) benchmark::DoNotOptimize(position_prob(a, y));
   }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/products.h"
+#include "kernel/products.h"
 #include "analysis/tallies.h"
 #include "fuzz/fuzz_util.h"
 

@@ -137,7 +137,7 @@ TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
     expect_columns_add_up_to_one();
     long double fast[32][32];
     std::memcpy(fast, g.pk_table, sizeof fast);
-    g.position_cache = PositionCache{};
+    g.position_cache = NormalisingCache{};
     for (int y = 0; y < 32; ++y)
       for (int a = 0; a < 32; ++a) {
         const long double literal = position_prob(a, y);

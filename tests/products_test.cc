@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "analysis/products.h"
+#include "kernel/products.h"
 #include "analysis/tallies.h"
 
 namespace morvane {

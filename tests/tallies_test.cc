@@ -49,8 +49,8 @@ long double quotient(int plain, std::int64_t n) {
 }
 
 void forget_posterior_sums() {
-  g.posterior_a = PosteriorCache{};
-  g.posterior_b = PosteriorCache{};
+  g.posterior_a = NormalisingCache{};
+  g.posterior_b = NormalisingCache{};
 }
 
 using TalliesTest = ConsoleTest;

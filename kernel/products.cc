@@ -1,11 +1,11 @@
 // Repeated rounded products on the x87 unit, and the choice of path.
-#include "analysis/products.h"
+#include "kernel/products.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "analysis/products_impl.h"
+#include "kernel/products_impl.h"
 
 namespace morvane {
 

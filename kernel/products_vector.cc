@@ -16,7 +16,7 @@
 // Lanes are rescaled by 2^600 as they fall, which changes no rounding while the true
 // value is normal; a chain that comes within 320 binades of the subnormal range, where
 // the extended format rounds to a fixed grid, is handed on to the x87 unit.
-#include "analysis/products_impl.h"
+#include "kernel/products_impl.h"
 
 #if defined(__x86_64__)
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/products.h"
+#include "kernel/products.h"
 
 namespace morvane::detail {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "state.h"
+#include "base/letters.h"
 
 namespace morvane {
 
