@@ -1,6 +1,8 @@
 // The one definition of the global state record.
 #include "state.h"
 
+#include "platform/console.h"
+
 namespace morvane {
 
 /* Global state of a run */
@@ -11,6 +13,7 @@ void reset_state() {
   text_close(g.dict);
   text_close(g.result);
   g = State{};
+  console = Console{};
 }
 
 }  // namespace morvane

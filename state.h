@@ -25,14 +25,6 @@ struct LikelihoodTable {
 };
 
 struct State {
-  // Console (tests point these at memory streams)
-  std::FILE* in = stdin;    // answers
-  std::FILE* out = stdout;  // the dialogue
-  std::FILE* err = stderr;  // error reports
-  bool out_utf8 = false;    // g.out takes UTF-8 instead of code page 866
-  bool err_utf8 = false;    // g.err takes UTF-8 instead of code page 866
-  bool out_tty = false;     // g.out is a terminal (screen clearing by escape codes)
-
   // Files
   TextReader source;  // source_file, open for the whole run
   TextWriter result;  // writeto_file

@@ -89,8 +89,8 @@ int finish(int status) {
   }
   text_close(g.source);
   text_close(g.dict);
-  std::fflush(g.out);
-  std::fflush(g.err);
+  std::fflush(console.out);
+  std::fflush(console.err);
   restore_terminal();
   return status;
 }

@@ -19,7 +19,7 @@ enum Read { kKey, kNumber, kWord, kUtf8Word };
 
 // Performs one read; false when it met the end of the input.
 bool read_one(Read what) {
-  g.out_utf8 = what == kUtf8Word;
+  console.out_utf8 = what == kUtf8Word;
   switch (what) {
     case kKey: {
       const int k = read_key();
@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   fuzz::quiet_state();
   const unsigned plan = data[0];
-  g.in = fuzz::answers_stream(data + 1, size - 1);
+  console.in = fuzz::answers_stream(data + 1, size - 1);
   for (std::size_t i = 0;; ++i) {
-    const long before = std::ftell(g.in);
+    const long before = std::ftell(console.in);
     const auto what = static_cast<Read>((plan >> (2 * (i % 4))) & 3);
     const bool answered = read_one(what);
-    const long after = std::ftell(g.in);
+    const long after = std::ftell(console.in);
     if (!answered) {
       // The end stays the end for every kind of read.
       FUZZ_CHECK(read_key() == -1);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after > before);  // an answer takes at least one byte
     FUZZ_CHECK(i <= size);
   }
-  std::fclose(g.in);
-  g.in = stdin;
+  std::fclose(console.in);
+  console.in = stdin;
   return 0;
 }

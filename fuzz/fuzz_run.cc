@@ -167,14 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::quiet_state();
   const bool show = std::getenv("MORVANE_FUZZ_SHOW") != nullptr;
   if (show) {
-    g.out = stdout;
-    g.err = stderr;
+    console.out = stdout;
+    console.err = stderr;
   }
   const int fd_mark = lowest_free_fd();
-  g.in = fuzz::answers_stream(reinterpret_cast<const std::uint8_t*>(answers.data()), answers.size());
+  console.in = fuzz::answers_stream(reinterpret_cast<const std::uint8_t*>(answers.data()), answers.size());
   const int status = run(argc, const_cast<char**>(args));
-  std::fclose(g.in);
-  g.in = stdin;
+  std::fclose(console.in);
+  console.in = stdin;
   if (show) std::fprintf(stderr, "\n[status %d]\n", status);
 
   FUZZ_CHECK(status == kStatusOk || status == kStatusUsage || status == kStatusSameFile ||

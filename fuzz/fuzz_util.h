@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "state.h"
 
 namespace morvane::fuzz {
@@ -36,8 +37,8 @@ inline std::FILE* null_stream() {
 // Puts the state back to its start and the console streams out of the way.
 inline void quiet_state() {
   reset_state();
-  g.out = null_stream();
-  g.err = null_stream();
+  console.out = null_stream();
+  console.err = null_stream();
 }
 
 // The bytes as an anonymous file, named "/proc/self/fd/N" for the readers that

@@ -14,9 +14,10 @@
 #include <string_view>
 
 #include "platform/cp866.h"
-#include "state.h"
 
 namespace morvane {
+
+Console console;
 
 namespace {
 
@@ -49,8 +50,8 @@ std::string format(const char* fmt, std::va_list ap) {
 }
 
 void flush_console() {
-  std::fflush(g.out);
-  std::fflush(g.err);
+  std::fflush(console.out);
+  std::fflush(console.err);
 }
 
 void on_signal(int sig) {
@@ -130,50 +131,50 @@ int skip_space(std::FILE* in) {
 void console_init() {
   const char* mode = std::getenv("MORVANE_CONSOLE");
   if (mode && (std::strcmp(mode, "cp866") == 0 || std::strcmp(mode, "utf8") == 0)) {
-    g.out_utf8 = g.err_utf8 = std::strcmp(mode, "utf8") == 0;
+    console.out_utf8 = console.err_utf8 = std::strcmp(mode, "utf8") == 0;
   } else {
     std::setlocale(LC_CTYPE, "");
     const bool utf8_locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::setlocale(LC_CTYPE, "C");
-    g.out_utf8 = utf8_locale && is_tty(g.out);
-    g.err_utf8 = utf8_locale && is_tty(g.err);
+    console.out_utf8 = utf8_locale && is_tty(console.out);
+    console.err_utf8 = utf8_locale && is_tty(console.err);
   }
-  g.out_tty = is_tty(g.out);
+  console.out_tty = is_tty(console.out);
 }
 
 void say(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
-  write_text(g.out, g.out_utf8, format(fmt, ap));
+  write_text(console.out, console.out_utf8, format(fmt, ap));
   va_end(ap);
 }
 
 void say_err(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
-  std::fflush(g.out);
-  write_text(g.err, g.err_utf8, format(fmt, ap));
+  std::fflush(console.out);
+  write_text(console.err, console.err_utf8, format(fmt, ap));
   va_end(ap);
 }
 
-void say_text(const char* text) { write_text(g.out, g.out_utf8, text); }
+void say_text(const char* text) { write_text(console.out, console.out_utf8, text); }
 
-void clear_screen() { std::fputs(g.out_tty ? "\x1b[H\x1b[2J" : "\f", g.out); }
+void clear_screen() { std::fputs(console.out_tty ? "\x1b[H\x1b[2J" : "\f", console.out); }
 
-void cursor_back5() { std::fputs("\b\b\b\b\b", g.out); }
+void cursor_back5() { std::fputs("\b\b\b\b\b", console.out); }
 
 int read_key() {
   flush_console();
-  if (is_tty(g.in)) return read_terminal_key(::fileno(g.in));
-  return read_line_key(g.in);
+  if (is_tty(console.in)) return read_terminal_key(::fileno(console.in));
+  return read_line_key(console.in);
 }
 
 NumberAnswer read_number() {
   flush_console();
-  int c = skip_space(g.in);
+  int c = skip_space(console.in);
   if (c == EOF) return {Answer::end, 0};
   const bool negative = c == '-';
-  if (c == '-' || c == '+') c = std::getc(g.in);
+  if (c == '-' || c == '+') c = std::getc(console.in);
   NumberAnswer a{Answer::bad, 0};
   bool digits = false, too_big = false;
   unsigned long long v = 0;
@@ -181,27 +182,27 @@ NumberAnswer read_number() {
     digits = true;
     if (v > (9'223'372'036'854'775'807ULL - static_cast<unsigned>(c - '0')) / 10) too_big = true;
     if (!too_big) v = v * 10 + static_cast<unsigned>(c - '0');
-    c = std::getc(g.in);
+    c = std::getc(console.in);
   }
   if (digits && !too_big) {
     a.status = Answer::ok;
     a.value = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
   }
-  drop_line(g.in, c);
+  drop_line(console.in, c);
   return a;
 }
 
 std::optional<std::string> read_word() {
   flush_console();
-  int c = skip_space(g.in);
+  int c = skip_space(console.in);
   if (c == EOF) return std::nullopt;
   std::string word;
   while (c != EOF && !std::isspace(c)) {
     word.push_back(static_cast<char>(c));
-    c = std::getc(g.in);
+    c = std::getc(console.in);
   }
-  drop_line(g.in, c);
-  return g.out_utf8 ? utf8_to_cp866(word) : word;
+  drop_line(console.in, c);
+  return console.out_utf8 ? utf8_to_cp866(word) : word;
 }
 
 void restore_terminal() {

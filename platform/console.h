@@ -1,9 +1,11 @@
 // The text console: code page 866 output, converted to UTF-8 where the console wants it,
 // one key read without echo, typed numbers and words, clearing the screen and the cursor
-// step of progress lines. Every answer comes from g.in; texts go to g.out and g.err.
+// step of progress lines. Every answer comes from console.in; texts go to console.out and
+// console.err.
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -11,7 +13,20 @@ namespace morvane {
 
 inline constexpr int kEnter = 13;  // the key code of Enter
 
-// Decides for g.out and g.err whether they take code page 866 or UTF-8, from
+// The console's streams and how each takes text. Tests point the streams at memory.
+struct Console {
+  std::FILE* in = stdin;    // answers
+  std::FILE* out = stdout;  // the dialogue
+  std::FILE* err = stderr;  // error reports
+  bool out_utf8 = false;    // out takes UTF-8 instead of code page 866
+  bool err_utf8 = false;    // err takes UTF-8 instead of code page 866
+  bool out_tty = false;     // out is a terminal (screen clearing by escape codes)
+};
+
+// The one console of the program.
+extern Console console;
+
+// Decides for console.out and console.err whether they take code page 866 or UTF-8, from
 // MORVANE_CONSOLE (cp866 or utf8) or else from the terminal and the locale.
 void console_init();
 

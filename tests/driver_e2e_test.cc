@@ -411,7 +411,7 @@ TEST_F(FallbackKeyWait, TakesOneAnswerLine) {
   EXPECT_EQ(run(static_cast<int>(args.size()), argv.data()), 0);
   EXPECT_EQ(out(), kFallback + echo_of(kMixed) + kEncodeDone);
   char rest[64] = {};
-  ASSERT_NE(std::fgets(rest, sizeof rest, g.in), nullptr);
+  ASSERT_NE(std::fgets(rest, sizeof rest, console.in), nullptr);
   EXPECT_STREQ(rest, "next answer\n");
   EXPECT_EQ(read_file("res.txt"), cp("НПДЧБС"));
 }

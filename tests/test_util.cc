@@ -121,15 +121,15 @@ std::string last_printed_word(const std::string& out) {
 void ConsoleTest::SetUp() {
   reset_state();
   setenv("MORVANE_CONSOLE", "cp866", 1);
-  g.out = open_memstream(&out_buf, &out_len);
-  g.err = open_memstream(&err_buf, &err_len);
+  console.out = open_memstream(&out_buf, &out_len);
+  console.err = open_memstream(&err_buf, &err_len);
   answers("");
 }
 
 void ConsoleTest::TearDown() {
-  if (g.in && g.in != stdin) std::fclose(g.in);
-  std::fclose(g.out);
-  std::fclose(g.err);
+  if (console.in && console.in != stdin) std::fclose(console.in);
+  std::fclose(console.out);
+  std::fclose(console.err);
   std::free(out_buf);
   std::free(err_buf);
   reset_state();
@@ -137,19 +137,19 @@ void ConsoleTest::TearDown() {
 }
 
 void ConsoleTest::answers(std::string_view text) {
-  if (g.in && g.in != stdin) std::fclose(g.in);
+  if (console.in && console.in != stdin) std::fclose(console.in);
   in_text = text;
-  g.in = in_text.empty() ? std::fopen("/dev/null", "r")
+  console.in = in_text.empty() ? std::fopen("/dev/null", "r")
                          : fmemopen(in_text.data(), in_text.size(), "r");
 }
 
 std::string ConsoleTest::out() {
-  std::fflush(g.out);
+  std::fflush(console.out);
   return {out_buf, out_len};
 }
 
 std::string ConsoleTest::err() {
-  std::fflush(g.err);
+  std::fflush(console.err);
   return {err_buf, err_len};
 }
 
