@@ -5,9 +5,19 @@
 // Letters here are indices 0..31 (А..Я, Ё folded into Е before they reach this layer).
 // The cipher: plain index p under key index k becomes alphabet[(p + k) mod 32]; a cipher
 // letter at position q of the alphabet under key index k deciphers to (q - k) mod 32.
+// The key and the alphabet are found only up to a common rotation: rotating the alphabet
+// by r positions and adding r to every key letter deciphers alike. solve() returns the
+// rotation whose first key letter is 0 (А) unless a key or an alphabet was given; the
+// front end picks the rotation it shows.
+//
+// Long texts: solve() searches the first kMaxSampleLetters letters of `cipher` and
+// ignores the rest, so pass at most those (the first letters of the text, in order: the
+// key's columns count from the text's first letter); decipher the whole text with the
+// key and alphabet found.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,20 +34,31 @@ using Alphabet = std::array<std::uint8_t, kLetters>;  // position -> cipher lett
 
 inline constexpr int kTrialLengths = 16;  // key lengths the periodic statistics look at
 
+// The most letters solve() searches: the first ones of the text.
+inline constexpr std::size_t kMaxSampleLetters = 3000;
+
+// The fewest letters solve() makes anything of; shorter ciphertexts are not worth a
+// search (the front end refuses them and says this number).
+inline constexpr std::size_t kMinLetters = 40;
+
 struct Progress {
   int key_len = 0;          // the key length being tried
-  double best_score = 0;    // best score so far, nats a letter
+  double best_score = 0;    // best score so far, nats a letter (0 before the first)
   double elapsed = 0;       // seconds since solve() began
+  double done = 0;          // rough share of the planned work done, 0..1
 };
 
 struct SolveOptions {
-  int min_key_len = 1;      // key lengths to consider (a given key fixes its own)
-  int max_key_len = kTrialLengths;
+  int min_key_len = 1;      // key lengths to consider, within 1..kTrialLengths (a given
+  int max_key_len = kTrialLengths;  // key fixes its own length and overrides these)
   std::optional<std::vector<int>> key;  // the key as letter indices, when given
   std::optional<Alphabet> alphabet;     // the alphabet, when given
   std::uint64_t seed = 0;   // every restart is seeded from this and its number
-  int threads = 1;          // results do not depend on it
-  int top = 1;              // how many candidates to return
+  int threads = 1;          // worker threads (1 or more); results do not depend on it
+  int top = 1;              // how many candidates to return (1 or more)
+  // Scales the search's effort (restarts and steps); 1 is the default balance of speed
+  // and success. Results stay repeatable for any fixed value.
+  double effort = 1.0;
   // Called now and then from one thread at a time; may be empty.
   std::function<void(const Progress&)> progress;
 };
@@ -46,7 +67,7 @@ struct Candidate {
   int key_len = 0;
   std::vector<int> key;     // key letter indices, one per column
   Alphabet alphabet{};      // position -> cipher letter index
-  double score = 0;         // mean log-probability a letter of the decipherment, nats
+  double score = 0;         // mean log-probability a letter of the decipherment, nats (Model::score)
 };
 
 // The index of coincidence of every column of one trial length.
@@ -58,26 +79,45 @@ struct LengthIc {
 
 struct LengthTrial {
   int key_len = 0;
-  double score = 0;         // best score found at this length, nats a letter
+  double score = 0;         // best score found at this length, nats a letter (Model::score)
+  int restarts = 0;         // searches run at this length
+  int agreeing = 0;         // of them, how many ended on the best decipherment found
+};
+
+enum class SolveStatus {
+  ok,           // searched; `best` is the best decipherment found
+  too_short,    // fewer than kMinLetters letters: nothing searched, `best` is empty
+  bad_options,  // the options contradict themselves (a key length outside min..max, ...)
 };
 
 struct SolveResult {
+  SolveStatus status = SolveStatus::ok;
   Candidate best;
-  std::vector<Candidate> top;                  // best first, up to SolveOptions::top
-  std::array<LengthIc, kTrialLengths> ic;      // trial lengths 1..16
+  std::vector<Candidate> top;                  // different decipherments, best first, up to SolveOptions::top
+  std::array<LengthIc, kTrialLengths> ic;      // trial lengths 1..16 (columns of the sample)
   std::vector<LengthTrial> lengths;            // each length tried, in the order tried
-  std::vector<double> course;                  // best score over the search's course
-  // For each position of best.alphabet: how much the score a letter drops when its
-  // letter is swapped with its best rival (0 or more; small means unsure).
+  std::vector<double> course;                  // best score so far (nats a letter) after each
+                                               // search of the run, in the order run
+  // For each position of best.alphabet: how many nats the sample's log-probability loses
+  // (0 or more) when that position's letter is swapped with its best rival, the swap that
+  // costs least; small means unsure. 0 everywhere when the alphabet was given.
   std::array<double, kLetters> confidence{};
+  std::array<int, kLetters> rival{};           // the position of that best rival
   std::size_t letters_used = 0;                // letters of the sample searched
+  double elapsed = 0;                          // seconds the search took
 };
 
-// Breaks the cipher of `cipher` (a sample of the ciphertext's letters). The options'
-// key or alphabet, when given, are kept as they are.
+// Breaks the cipher of `cipher` (the text's first letters, at most kMaxSampleLetters
+// used). The options' key or alphabet, when given, are kept as they are.
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options);
 
-// Deciphers letter indices with a key and an alphabet.
+// Deciphers letter indices with a key and an alphabet (the key's column 0 at cipher[0]).
 Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet);
+
+// Enciphers letter indices with a key and an alphabet.
+Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet);
+
+// The index of coincidence of the columns of `cipher` for every trial length 1..16.
+std::array<LengthIc, kTrialLengths> periodic_ic(const Letters& cipher);
 
 }  // namespace morvane::ngram

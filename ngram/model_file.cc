@@ -1,0 +1,177 @@
+// The model file: a fixed header, the tables of every order as little-endian 16-bit
+// integers, and a CRC-32 of everything before it (docs/model.md).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ngram/model.h"
+#include "ngram/model_access.h"
+
+namespace morvane::ngram {
+namespace {
+
+constexpr char kMagic[8] = {'M', 'O', 'R', 'V', 'N', 'G', 'R', 'M'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 8 + 4 * 4 + 8 * 3;
+
+constexpr std::size_t file_size() {
+  std::size_t n = kHeaderSize + 4;
+  for (int k = 1; k <= kOrder; ++k) n += 2 * table_size(k);
+  return n;
+}
+
+std::uint32_t crc32(const unsigned char* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int b = 0; b < 8; ++b) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void put(std::vector<unsigned char>& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+std::uint64_t get(const unsigned char* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+double get_double(const unsigned char* p) {
+  const std::uint64_t bits = get(p, 8);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::uint64_t double_bits(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof d);
+  return bits;
+}
+
+ModelLoad damaged(std::string message) { return {ModelStatus::damaged, 0, std::move(message)}; }
+
+// Reads the whole file, but no more than `limit` + 1 bytes: a longer one is damaged anyway.
+ModelLoad read_all(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {ModelStatus::missing, errno, std::strerror(errno)};
+  bytes.resize(limit + 1);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int e = errno;
+      ::close(fd);
+      return {ModelStatus::missing, e, std::strerror(e)};
+    }
+    if (r == 0) break;
+    got += std::size_t(r);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return {ModelStatus::ok, 0, {}};
+}
+
+}  // namespace
+
+ModelLoad load_model(const std::string& path, Model& model) {
+  std::vector<unsigned char> b;
+  if (auto r = read_all(path, file_size(), b); r.status != ModelStatus::ok) return r;
+  if (b.size() < sizeof kMagic || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
+    return damaged("not a model file (bad magic)");
+  if (b.size() < kHeaderSize) return damaged("truncated header");
+  const auto version = get(&b[8], 4), order = get(&b[12], 4), letters = get(&b[16], 4),
+             units = get(&b[20], 4);
+  if (version != kVersion) return damaged("unsupported format version " + std::to_string(version));
+  if (order != kOrder || letters != kLetters || units != kUnitsPerNat)
+    return damaged("unsupported model: order " + std::to_string(order) + ", " +
+                   std::to_string(letters) + " letters, " + std::to_string(units) + " units a nat");
+  if (b.size() != file_size())
+    return damaged(b.size() < file_size() ? "truncated: " + std::to_string(b.size()) + " bytes of " +
+                                                std::to_string(file_size())
+                                          : "longer than a model file of its kind");
+  if (crc32(b.data(), b.size() - 4) != get(&b[b.size() - 4], 4)) return damaged("checksum mismatch");
+
+  const double russian = get_double(&b[24]), random = get_double(&b[32]);
+  if (!std::isfinite(russian) || !std::isfinite(random) || russian > 0 || random > 0 ||
+      russian < kMinLogProb / double(kUnitsPerNat) || random < kMinLogProb / double(kUnitsPerNat))
+    return damaged("typical figures out of range");
+
+  Model m;
+  std::size_t at = kHeaderSize;
+  for (int k = 1; k <= kOrder; ++k) {
+    auto& t = ModelAccess::table(m, k);
+    t.resize(table_size(k));
+    for (auto& v : t) {
+      v = static_cast<std::int16_t>(get(&b[at], 2));
+      at += 2;
+      if (v > 0 || v < kMinLogProb) return damaged("log-probability out of range in the order-" + std::to_string(k) + " table");
+    }
+    // Each context's probabilities add up to one, within the rounding of the fixed point.
+    for (std::size_t h = 0; h < t.size(); h += kLetters) {
+      double sum = 0;
+      for (int w = 0; w < kLetters; ++w) sum += std::exp(t[h + w] / double(kUnitsPerNat));
+      if (std::fabs(sum - 1) > 0.02) return damaged("probabilities of a context do not add up to one in the order-" + std::to_string(k) + " table");
+    }
+  }
+  ModelAccess::typical_russian(m) = russian;
+  ModelAccess::typical_random(m) = random;
+  ModelAccess::training_letters(m) = get(&b[40], 8);
+  model = std::move(m);
+  return {ModelStatus::ok, 0, {}};
+}
+
+bool save_model(const Model& model, const std::string& path) {
+  if (model.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  std::vector<unsigned char> b(kMagic, kMagic + sizeof kMagic);
+  put(b, kVersion, 4);
+  put(b, kOrder, 4);
+  put(b, kLetters, 4);
+  put(b, kUnitsPerNat, 4);
+  put(b, double_bits(model.typical_russian()), 8);
+  put(b, double_bits(model.typical_random()), 8);
+  put(b, model.training_letters(), 8);
+  for (int k = 1; k <= kOrder; ++k)
+    for (auto v : model.table(k)) put(b, static_cast<std::uint16_t>(v), 2);
+  put(b, crc32(b.data(), b.size()), 4);
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < b.size()) {
+    const ssize_t w = ::write(fd, b.data() + done, b.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return false;
+    }
+    done += std::size_t(w);
+  }
+  if (::close(fd) != 0) return false;
+  return true;
+}
+
+}  // namespace morvane::ngram

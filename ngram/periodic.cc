@@ -1,0 +1,51 @@
+// The cipher rule both ways and the periodic index of coincidence.
+#include "ngram/solver.h"
+
+namespace morvane::ngram {
+
+Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet) {
+  std::array<int, kLetters> pos{};
+  for (int q = 0; q < kLetters; ++q) pos[alphabet[q] % kLetters] = q;
+  Letters out(cipher.size());
+  const std::size_t len = key.empty() ? 1 : key.size();
+  for (std::size_t i = 0; i < cipher.size(); ++i) {
+    const int k = key.empty() ? 0 : key[i % len];
+    out[i] = static_cast<std::uint8_t>(((pos[cipher[i] % kLetters] - k) % kLetters + kLetters) % kLetters);
+  }
+  return out;
+}
+
+Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet) {
+  Letters out(plain.size());
+  const std::size_t len = key.empty() ? 1 : key.size();
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const int k = key.empty() ? 0 : key[i % len];
+    out[i] = alphabet[std::size_t(((plain[i] + k) % kLetters + kLetters) % kLetters)];
+  }
+  return out;
+}
+
+std::array<LengthIc, kTrialLengths> periodic_ic(const Letters& cipher) {
+  std::array<LengthIc, kTrialLengths> out;
+  for (int len = 1; len <= kTrialLengths; ++len) {
+    LengthIc& ic = out[std::size_t(len - 1)];
+    ic.key_len = len;
+    std::vector<Tally> tallies(std::size_t(len), Tally{});
+    for (std::size_t i = 0; i < cipher.size(); ++i) ++tallies[i % std::size_t(len)][cipher[i] % kLetters];
+    double sum = 0;
+    for (const auto& t : tallies) {
+      std::int64_t n = 0, pairs = 0;
+      for (auto v : t) {
+        n += v;
+        pairs += v * (v - 1);
+      }
+      const double value = n >= 2 ? double(pairs) / double(n * (n - 1)) : 0.0;
+      ic.columns.push_back(value);
+      sum += value;
+    }
+    ic.mean = sum / len;
+  }
+  return out;
+}
+
+}  // namespace morvane::ngram

@@ -1,0 +1,204 @@
+// The search state's moves and the annealing and climbing that use them.
+#include "ngram/search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ngram/assignment.h"
+
+namespace morvane::ngram {
+namespace {
+
+constexpr int kMask = kLetters - 1;
+
+inline int mod32(int v) { return v & kMask; }
+
+}  // namespace
+
+SearchSpace::SearchSpace(const Model& m, const Letters& c, int len)
+    : model(m), table(m.table(kOrder).data()), cipher(c), key_len(len),
+      column_counts(std::size_t(len), std::array<int, kLetters>{}) {
+  for (std::size_t i = 0; i < cipher.size(); ++i) {
+    where[cipher[i]].push_back(std::int32_t(i));
+    ++column_counts[i % std::size_t(len)][cipher[i]];
+  }
+}
+
+State::State(const SearchSpace& space, const std::vector<int>& key, const Positions& pos)
+    : space_(&space), key_(key), pos_(pos), plain_(space.cipher.size()) {
+  const std::size_t len = key_.size();
+  for (std::size_t i = 0; i < plain_.size(); ++i)
+    plain_[i] = std::uint8_t(mod32(pos_[space.cipher[i]] - key_[i % len]));
+  sum_ = space.model.full_context_sum(plain_);
+}
+
+std::int64_t State::window_sum() const {
+  // Every tetragram ending at e touches the positions e-3..e; each is summed once.
+  const std::int32_t n = std::int32_t(plain_.size());
+  const std::int16_t* t = space_->table;
+  const std::uint8_t* p = plain_.data();
+  std::int64_t s = 0;
+  std::int32_t next = kOrder - 1;
+  for (const std::int32_t i : touched_) {
+    std::int32_t e = std::max(i, next);
+    const std::int32_t last = std::min(i + kOrder - 1, n - 1);
+    for (; e <= last; ++e) s += t[(p[e - 3] << 15) | (p[e - 2] << 10) | (p[e - 1] << 5) | p[e]];
+    next = std::max(next, last + 1);
+  }
+  return s;
+}
+
+std::int64_t State::apply_touched() {
+  const std::int64_t before = window_sum();
+  old_.resize(touched_.size());
+  const std::size_t len = key_.size();
+  for (std::size_t t = 0; t < touched_.size(); ++t) {
+    const std::int32_t i = touched_[t];
+    old_[t] = plain_[std::size_t(i)];
+    plain_[std::size_t(i)] = std::uint8_t(mod32(pos_[space_->cipher[std::size_t(i)]] - key_[std::size_t(i) % len]));
+  }
+  delta_ = window_sum() - before;
+  sum_ += delta_;
+  return delta_;
+}
+
+void State::reject() {
+  if (move_ == Move::none) return;
+  for (std::size_t t = 0; t < touched_.size(); ++t) plain_[std::size_t(touched_[t])] = old_[t];
+  sum_ -= delta_;
+  switch (move_) {
+    case Move::swap: std::swap(pos_[a_], pos_[b_]); break;
+    case Move::key: key_[std::size_t(a_)] = k_; break;
+    case Move::shift:
+      for (std::size_t j = 0; j < key_.size(); ++j)
+        if (mask_ >> j & 1) key_[j] = mod32(key_[j] - k_);
+      break;
+    case Move::none: break;
+  }
+  move_ = Move::none;
+}
+
+std::int64_t State::try_swap(int a, int b) {
+  reject();
+  const auto& wa = space_->where[a];
+  const auto& wb = space_->where[b];
+  touched_.resize(wa.size() + wb.size());
+  std::merge(wa.begin(), wa.end(), wb.begin(), wb.end(), touched_.begin());
+  std::swap(pos_[a], pos_[b]);
+  move_ = Move::swap;
+  a_ = a;
+  b_ = b;
+  return apply_touched();
+}
+
+std::int64_t State::try_key(int j, int k) {
+  reject();
+  touched_.clear();
+  for (std::size_t i = std::size_t(j); i < plain_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
+  move_ = Move::key;
+  a_ = j;
+  k_ = key_[std::size_t(j)];
+  key_[std::size_t(j)] = mod32(k);
+  return apply_touched();
+}
+
+std::int64_t State::try_shift(std::uint32_t mask, int d) {
+  reject();
+  touched_.clear();
+  const std::size_t len = key_.size();
+  for (std::size_t i = 0; i < plain_.size(); ++i)
+    if (mask >> (i % len) & 1) touched_.push_back(std::int32_t(i));
+  for (std::size_t j = 0; j < len; ++j)
+    if (mask >> j & 1) key_[j] = mod32(key_[j] + d);
+  move_ = Move::shift;
+  mask_ = mask;
+  k_ = d;
+  return apply_touched();
+}
+
+Positions best_positions(const SearchSpace& space, const std::vector<int>& key, double* value) {
+  // gain[c][q]: log-likelihood of the letters cipher letter c deciphers to if it stood at q.
+  Matrix32 gain{};
+  double logf[kLetters];
+  for (int l = 0; l < kLetters; ++l) logf[l] = space.model.unigram(l);
+  for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j)
+    for (int c = 0; c < kLetters; ++c) {
+      const int n = space.column_counts[j][std::size_t(c)];
+      if (!n) continue;
+      for (int q = 0; q < kLetters; ++q) gain[std::size_t(c)][std::size_t(q)] += n * logf[mod32(q - key[j])];
+    }
+  const auto a = best_assignment(gain, value);
+  Positions pos{};
+  for (int c = 0; c < kLetters; ++c) pos[std::size_t(c)] = a[std::size_t(c)];
+  return pos;
+}
+
+State anneal(State state, const AnnealPlan& plan, Rng& rng) {
+  State best = state;
+  const int len = int(state.key().size());
+  // With the alphabet free, column 0 stays at 0: it fixes the alphabet's rotation.
+  const int first = plan.fixed_alphabet ? 0 : 1;
+  const bool key_moves = !plan.fixed_key && first < len;
+  if (!key_moves && plan.fixed_alphabet) return state;
+  const double t0 = plan.start_temperature * kUnitsPerNat;
+  const double ratio = std::pow(plan.end_temperature / plan.start_temperature, 1.0 / double(std::max(1L, plan.steps)));
+  double temperature = t0;
+  for (long step = 0; step < plan.steps; ++step, temperature *= ratio) {
+    std::uint32_t kind = rng.below(100);
+    if (!key_moves) kind = 0;
+    if (plan.fixed_alphabet) kind = 70 + kind % 30;
+    std::int64_t delta;
+    if (kind < 70) {
+      const int a = int(rng.below(kLetters));
+      int b = int(rng.below(kLetters - 1));
+      if (b >= a) ++b;
+      delta = state.try_swap(a, b);
+    } else if (kind < 92) {
+      const int j = first + int(rng.below(std::uint32_t(len - first)));
+      delta = state.try_key(j, int(rng.below(kLetters)));
+    } else {
+      const int from = first + int(rng.below(std::uint32_t(len - first)));
+      const int count = 1 + int(rng.below(std::uint32_t(len - from)));
+      const std::uint32_t mask = ((1u << count) - 1) << from;
+      delta = state.try_shift(mask, 1 + int(rng.below(kLetters - 1)));
+    }
+    if (delta >= 0 || rng.unit() < std::exp(double(delta) / temperature)) {
+      state.accept();
+      if (state.sum() > best.sum()) best = state;
+    } else {
+      state.reject();
+    }
+  }
+  return climb(best, plan);
+}
+
+State climb(State state, const AnnealPlan& plan) {
+  const int len = plan.fixed_key ? 0 : int(state.key().size());
+  const int first = plan.fixed_alphabet ? 0 : 1;
+  const int letters = plan.fixed_alphabet ? 0 : kLetters;
+  for (bool better = true; better;) {
+    better = false;
+    for (int a = 0; a < letters; ++a)
+      for (int b = a + 1; b < letters; ++b) {
+        if (state.try_swap(a, b) > 0) {
+          state.accept();
+          better = true;
+        } else {
+          state.reject();
+        }
+      }
+    for (int j = first; j < len; ++j)
+      for (int k = 0; k < kLetters; ++k) {
+        if (k == state.key()[std::size_t(j)]) continue;
+        if (state.try_key(j, k) > 0) {
+          state.accept();
+          better = true;
+        } else {
+          state.reject();
+        }
+      }
+  }
+  return state;
+}
+
+}  // namespace morvane::ngram
