@@ -1,18 +1,917 @@
+// The page is written as HTML that is also well-formed XML (every element closed, only
+// the five XML entities, no raw control characters), so any XML parser can check it.
+// The charts are inline SVG with a viewBox: they scale to the page's width, and each
+// value a chart shows is also in a data-* attribute of its shape, for tests and tools.
 #include "solver/report.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+
+#include "base/frequencies.h"
+#include "platform/cp866.h"
 
 namespace morvane::solver {
 
+namespace {
+
+// ---------------------------------------------------------------- text
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A character that XML 1.0 allows in a document (tab and line feed among the controls).
+bool xml_char(long c) {
+  return c == 0x09 || c == 0x0A || (c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The characters of a UTF-8 text: a malformed sequence or a character XML does not allow
+// becomes U+FFFD, CR is dropped (a CR LF text shows as its lines). Stops after `limit`.
+std::u32string decode(std::string_view s, std::size_t limit = std::string_view::npos) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size() && out.size() < limit;) {
+    const long c = utf8_next(s, i);
+    if (c == 0x0D) continue;
+    out += xml_char(c) ? static_cast<char32_t>(c) : U'\uFFFD';
+  }
+  return out;
+}
+
+// Text for an element or an attribute value: the markup characters as entities.
+void escape_into(std::string& out, char32_t c) {
+  switch (c) {
+    case U'&': out += "&amp;"; break;
+    case U'<': out += "&lt;"; break;
+    case U'>': out += "&gt;"; break;
+    case U'"': out += "&quot;"; break;
+    case U'\'': out += "&#39;"; break;
+    default: append_utf8(out, c);
+  }
+}
+
+std::string esc(std::string_view utf8) {
+  std::string out;
+  for (char32_t c : decode(utf8)) escape_into(out, c);
+  return out;
+}
+
+// The letter index of a Russian letter of either case (Ё as Е), or -1.
+int russian_index(char32_t c) {
+  if (c >= U'А' && c <= U'Я') return static_cast<int>(c - U'А');
+  if (c >= U'а' && c <= U'я') return static_cast<int>(c - U'а');
+  if (c == U'Ё' || c == U'ё') return 5;
+  return -1;
+}
+
+// The capital А..Я of a letter index, as UTF-8.
+std::string letter_utf8(int index) {
+  std::string out;
+  append_utf8(out, static_cast<char32_t>(U'А' + std::clamp(index, 0, kLetters - 1)));
+  return out;
+}
+
+// ---------------------------------------------------------------- numbers
+
+// A value exactly, in the shortest form that reads back to it: for data-* attributes.
+std::string raw(double x) {
+  if (!std::isfinite(x)) return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity");
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, r.ptr);
+}
+
+std::string raw_list(const std::vector<double>& xs) {
+  std::string out;
+  for (double x : xs) {
+    if (!out.empty()) out += ' ';
+    out += raw(x);
+  }
+  return out;
+}
+
+// A value for the reader, Russian style: a decimal comma and a real minus sign.
+std::string num(double x, int decimals) {
+  if (!std::isfinite(x)) return "—";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  std::string out;
+  for (const char* p = buf; *p; ++p) {
+    if (*p == '-') {
+      out += "−";
+    } else if (*p == '.') {
+      out += ',';
+    } else {
+      out += *p;
+    }
+  }
+  // -0.000 reads as 0.
+  if (out.rfind("−", 0) == 0 && out.find_first_not_of("0,", 3) == std::string::npos) out.erase(0, 3);
+  return out;
+}
+
+// A count, with narrow no-break spaces between the thousands from five digits on.
+std::string count(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() < 5) return digits;
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += "\u202F";
+    out += digits[i];
+  }
+  return out;
+}
+
+// The Russian noun form for a count: one, a few (2..4), many.
+const char* plural(std::uint64_t n, const char* one, const char* few, const char* many) {
+  const std::uint64_t tens = n % 100, units = n % 10;
+  if (tens >= 11 && tens <= 14) return many;
+  if (units == 1) return one;
+  if (units >= 2 && units <= 4) return few;
+  return many;
+}
+
+std::string letters_phrase(std::uint64_t n) {
+  return count(n) + " " + plural(n, "буква", "буквы", "букв");
+}
+
+// Seconds with three significant digits.
+std::string seconds_phrase(double s) {
+  if (!std::isfinite(s) || s < 0) return "—";
+  const int decimals = s >= 100 ? 0 : s >= 10 ? 1 : s >= 1 ? 2 : 3;
+  return num(s, decimals) + " с";
+}
+
+// A step of 1, 2 or 5 times a power of ten that cuts [lo, hi] into about `parts`.
+double nice_step(double lo, double hi, int parts) {
+  const double span = hi > lo ? hi - lo : 1;
+  const double raw_step = span / parts;
+  const double power = std::pow(10.0, std::floor(std::log10(raw_step)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * power >= raw_step) return m * power;
+  return 10 * power;
+}
+
+// Decimals that show a step of axis ticks exactly.
+int step_decimals(double step) {
+  int d = 0;
+  while (d < 6 && std::fabs(step * std::pow(10.0, d) - std::round(step * std::pow(10.0, d))) > 1e-9) ++d;
+  return d;
+}
+
+// A linear scale from a value range onto a pixel range.
+struct Scale {
+  double v0, v1, p0, p1;
+  double operator()(double v) const { return p0 + (v - v0) * (p1 - p0) / (v1 - v0); }
+};
+
+// Coordinates for SVG: two decimals at most, so the page stays small.
+std::string px(double v) {
+  if (!std::isfinite(v)) return "0";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+// ---------------------------------------------------------------- palette
+//
+// Okabe and Ito's colours, which stay apart for the common kinds of colour blindness;
+// every pair that must be told apart also differs in shape, stroke or pattern, so the
+// charts read in grey print too.
+constexpr const char* kBlue = "#0072B2";
+constexpr const char* kOrange = "#E69F00";
+constexpr const char* kVermillion = "#D55E00";
+constexpr const char* kGreen = "#009E73";
+constexpr const char* kSky = "#56B4E9";
+constexpr const char* kGrey = "#6E6E6E";
+
+// Confidence classes of an alphabet position by the nats its best swap loses over the
+// sample: light to dark (a viridis-like ramp that falls in lightness throughout).
+struct Shade {
+  double from;          // nats lost, at least
+  const char* fill;
+  const char* ink;      // text colour on that fill
+  const char* label;
+};
+constexpr Shade kShades[] = {
+    {kUnsureBelowNats, "#FDE725", "#000000", "3–10 нат"},
+    {10, "#7AD151", "#000000", "10–30 нат"},
+    {30, "#22A884", "#000000", "30–100 нат"},
+    {100, "#2A788E", "#FFFFFF", "100–300 нат"},
+    {300, "#414487", "#FFFFFF", "300 нат и больше"},
+};
+
+// ---------------------------------------------------------------- page pieces
+
+struct Page {
+  const ReportInput& in;
+  std::ostream& out;
+
+  double nats_lost(int position) const {
+    return in.confidence[static_cast<std::size_t>(position)] * static_cast<double>(in.letters_used);
+  }
+
+  void head();
+  void verdict();
+  void ic_chart();
+  void score_charts();
+  void length_chart();
+  void course_chart();
+  void frequency_chart();
+  void alphabet_strip();
+  void text_sample();
+  void candidates();
+  void facts();
+};
+
+constexpr std::string_view kStyle = R"css(
+:root { color-scheme: light; }
+* { box-sizing: border-box; }
+body { margin: 0; background: #FFFFFF; color: #1A1A1A;
+  font-family: system-ui, "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.45; }
+main { max-width: 62rem; margin: 0 auto; padding: 1rem; }
+h1 { font-size: 1.5rem; margin: 0.2rem 0 0.6rem; }
+h2 { font-size: 1.15rem; margin: 0 0 0.4rem; }
+p { margin: 0.3rem 0; }
+section { border-top: 1px solid #C8C8C8; padding: 0.9rem 0; }
+.note { color: #444444; font-size: 0.92rem; }
+.verdict { border: 3px solid; border-radius: 6px; padding: 0.7rem 1rem; margin: 0.4rem 0 1rem; }
+.verdict.confident { border-color: #009E73; background: #EEF8F4; }
+.verdict.not-confident { border-color: #D55E00; border-style: double; border-width: 6px; background: #FDF0E8; }
+.verdict .headline { font-size: 1.3rem; font-weight: bold; margin: 0; }
+.chart-wrap { overflow-x: auto; }
+svg.chart { display: block; width: 100%; height: auto; }
+svg#freq-chart { max-width: 34rem; }
+svg.chart text { font-family: inherit; fill: #1A1A1A; }
+svg.chart .axis { stroke: #1A1A1A; stroke-width: 1; }
+svg.chart .grid { stroke: #D9D9D9; stroke-width: 1; }
+svg.chart .halo { paint-order: stroke; stroke: #FFFFFF; stroke-width: 4px; stroke-linejoin: round; }
+.pair-charts { display: grid; grid-template-columns: 1fr; gap: 1rem; }
+@media (min-width: 56rem) { .pair-charts { grid-template-columns: 1fr 1fr; } }
+ul.legend { list-style: none; padding: 0; margin: 0.3rem 0; display: flex; flex-wrap: wrap; gap: 0.3rem 1.2rem; font-size: 0.9rem; }
+ul.legend svg { width: 2.2em; height: 1em; vertical-align: -0.15em; margin-right: 0.3em; }
+dl.key { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0.5rem 0; }
+dl.key dt { font-weight: bold; }
+dl.key dd { margin: 0; }
+.mono { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; }
+.lines { overflow-x: auto; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 0.95rem; }
+.pair { margin: 0 0 0.55rem; white-space: pre; }
+.pair .plain { color: #000000; font-weight: bold; }
+.pair .cipher { color: #555555; }
+.unsure { background: #FFE0C2; text-decoration: underline wavy #D55E00; text-decoration-skip-ink: none; }
+table { border-collapse: collapse; font-size: 0.92rem; }
+th, td { text-align: left; padding: 0.15rem 0.8rem 0.15rem 0; vertical-align: top; }
+td.n, th.n { text-align: right; }
+table.facts th { font-weight: normal; color: #444444; }
+@media (max-width: 40rem) {
+  main { padding: 0.6rem; }
+  svg.chart { min-width: 34rem; }
+  svg.chart.narrow { min-width: 0; }
+}
+@media print {
+  @page { margin: 14mm; }
+  body { font-size: 10pt; }
+  main { max-width: none; padding: 0; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  section, .verdict { break-inside: avoid; }
+  .chart-wrap, .lines { overflow: visible; }
+  svg.chart { min-width: 0; }
+  .pair { white-space: pre-wrap; }
+}
+)css";
+
+void Page::head() {
+  out << "<!DOCTYPE html>\n"
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"ru\" xml:lang=\"ru\">\n<head>\n"
+         "<meta charset=\"utf-8\" />\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
+         "<meta name=\"generator\" content=\"morvane-solve "
+      << esc(in.version) << "\" />\n<title>" << (in.confident ? "" : "Нет уверенного решения — ")
+      << "Отчёт morvane-solve: " << esc(in.input_name.empty() ? "-" : in.input_name)
+      << "</title>\n<style>" << kStyle << "</style>\n</head>\n";
+}
+
+void Page::verdict() {
+  const bool c = in.confident;
+  out << "<div id=\"verdict\" class=\"verdict " << (c ? "confident" : "not-confident")
+      << "\" data-confident=\"" << (c ? "true" : "false") << "\" data-score=\"" << raw(in.score)
+      << "\" data-typical-russian=\"" << raw(in.typical_russian) << "\" data-typical-random=\""
+      << raw(in.typical_random) << "\">\n<p class=\"headline\">"
+      << (c ? "✔ Похоже на русский текст" : "✘ Уверенного решения нет") << "</p>\n<p>"
+      << (c ? "Лучшая расшифровка" : "Лучшая найденная расшифровка не похожа на русский текст: её")
+      << " оценка — <b>" << num(in.score, 3) << "</b> нат на букву; типичная оценка русского текста — "
+      << num(in.typical_russian, 3) << ", случайных букв — " << num(in.typical_random, 3) << ".</p>\n";
+  if (c) {
+    out << "<p>Длина ключа <b>" << in.key_len << "</b>, ключевое слово <b class=\"mono\">"
+        << esc(in.key_word) << "</b>.</p>\n";
+  } else {
+    out << "<p>Ниже показано лучшее, что нашёл поиск (длина ключа " << in.key_len
+        << ", ключевое слово <span class=\"mono\">" << esc(in.key_word)
+        << "</span>); полагаться на эту расшифровку нельзя. Помогают текст длиннее, "
+           "заданная длина ключа (--key-length) или известный алфавит (--alphabet).</p>\n";
+  }
+  out << "</div>\n";
+}
+
+// A legend entry: a small SVG swatch and its words.
+std::string legend_item(std::string_view swatch_svg, std::string_view words) {
+  std::string s = "<li><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 44 20\" aria-hidden=\"true\">";
+  s += swatch_svg;
+  s += "</svg>";
+  s += words;
+  s += "</li>\n";
+  return s;
+}
+
+// Pattern definitions one SVG uses; their ids carry the chart's prefix, since every
+// inline SVG shares the page's id space.
+std::string hatch_pattern(const std::string& id, const char* colour, int angle) {
+  return "<pattern id=\"" + id + "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(" +
+         std::to_string(angle) + ")\"><rect width=\"6\" height=\"6\" fill=\"#FFFFFF\" /><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"" +
+         colour + "\" stroke-width=\"3\" /></pattern>";
+}
+
+void y_axis(std::ostream& out, const Scale& y, double lo, double hi, double step, double x0, double x1,
+            const std::string& label) {
+  const int d = step_decimals(step);
+  for (double v = lo; v <= hi + step * 1e-6; v += step) {
+    const double py = y(v);
+    out << "<line class=\"grid\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\"" << px(py) << "\" y2=\"" << px(py)
+        << "\" />\n<text x=\"" << px(x0 - 6) << "\" y=\"" << px(py + 4) << "\" text-anchor=\"end\" font-size=\"12\">"
+        << num(v, d) << "</text>\n";
+  }
+  const double mid = (y(lo) + y(hi)) / 2;
+  out << "<text transform=\"translate(14 " << px(mid) << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">"
+      << label << "</text>\n";
+}
+
+void Page::ic_chart() {
+  // Which lengths were tried, and the range every value of the chart falls in.
+  auto tried = [&](int len) {
+    return std::any_of(in.lengths.begin(), in.lengths.end(), [&](const ReportLength& l) { return l.key_len == len; });
+  };
+  double lo = kIcRandom, hi = kIcBandHigh;
+  bool any = false;
+  for (const ReportIc& r : in.ic) {
+    for (double v : r.columns)
+      if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v), any = true;
+    if (std::isfinite(r.mean)) lo = std::min(lo, r.mean), hi = std::max(hi, r.mean);
+  }
+  const double step = nice_step(lo, hi, 5);
+  lo = std::floor(lo / step) * step;
+  hi = std::ceil(hi / step) * step;
+
+  const double W = 720, H = 380, left = 62, right = 12, top = 28, bottom = 318;
+  const double slot = (W - left - right) / kReportTrialLengths;
+  const Scale y{lo, hi, bottom, top};
+  auto slot_x = [&](int len) { return left + slot * (len - 1); };
+
+  out << "<section id=\"ic\">\n<h2>Индекс совпадений (ИС) по пробной длине ключа</h2>\n"
+         "<p class=\"note\">Для каждой пробной длины ключа текст делится на столбцы (буквы через столько "
+         "позиций); у истинной длины и её кратных ИС столбцов близок к русскому тексту, у прочих — к "
+         "случайным буквам.</p>\n<div class=\"chart-wrap\">\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"ic-chart\" class=\"chart\" viewBox=\"0 0 "
+      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"ic-chart-title\" data-band-low=\"" << raw(kIcBandLow)
+      << "\" data-band-high=\"" << raw(kIcBandHigh) << "\" data-russian=\"" << raw(kIcRussian) << "\" data-random=\""
+      << raw(kIcRandom) << "\" data-chosen=\"" << in.key_len << "\">\n<title id=\"ic-chart-title\">ИС по пробной длине ключа 1–"
+      << kReportTrialLengths << "; выбрана длина " << in.key_len << "</title>\n<defs>"
+      << hatch_pattern("ic-chosen-hatch", "#F6D38A", 45) << "</defs>\n";
+  // The band, then the grid over it, so the lines stay visible.
+  out << "<rect id=\"ic-band\" x=\"" << px(left) << "\" y=\"" << px(y(kIcBandHigh)) << "\" width=\"" << px(W - left - right)
+      << "\" height=\"" << px(y(kIcBandLow) - y(kIcBandHigh)) << "\" fill=\"" << kGreen
+      << "\" fill-opacity=\"0.13\"><title>Полоса, которую считает поиск длины ключа: ИС от " << num(kIcBandLow, 3)
+      << " до " << num(kIcBandHigh, 3) << "</title></rect>\n";
+  y_axis(out, y, lo, hi, step, left, W - right, "ИС");
+
+  // Tried and chosen lengths: backgrounds behind their slots.
+  for (int len = 1; len <= kReportTrialLengths; ++len) {
+    if (len == in.key_len) {
+      out << "<rect x=\"" << px(slot_x(len) + 1) << "\" y=\"" << px(top) << "\" width=\"" << px(slot - 2) << "\" height=\""
+          << px(bottom - top) << "\" fill=\"url(#ic-chosen-hatch)\" fill-opacity=\"0.6\" stroke=\"" << kOrange
+          << "\" stroke-width=\"3\" />\n<text x=\"" << px(slot_x(len) + slot / 2) << "\" y=\"" << px(top - 8)
+          << "\" text-anchor=\"middle\" font-size=\"12\" font-weight=\"bold\">выбрана</text>\n";
+    } else if (tried(len)) {
+      out << "<rect x=\"" << px(slot_x(len) + 1) << "\" y=\"" << px(top) << "\" width=\"" << px(slot - 2) << "\" height=\""
+          << px(bottom - top) << "\" fill=\"" << kSky << "\" fill-opacity=\"0.22\" stroke=\"" << kSky
+          << "\" stroke-dasharray=\"4 3\" />\n";
+    }
+  }
+  // Reference lines with their labels at the right end.
+  out << "<line id=\"ic-russian\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(y(kIcRussian))
+      << "\" y2=\"" << px(y(kIcRussian)) << "\" stroke=\"" << kGreen << "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />\n"
+      << "<line id=\"ic-random\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(y(kIcRandom))
+      << "\" y2=\"" << px(y(kIcRandom)) << "\" stroke=\"" << kGrey << "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />\n";
+
+  for (int len = 1; len <= kReportTrialLengths; ++len) {
+    const ReportIc& r = in.ic[static_cast<std::size_t>(len - 1)];
+    const double cx = slot_x(len) + slot / 2;
+    out << "<g class=\"ic-length\" data-key-len=\"" << len << "\" data-mean=\"" << raw(r.mean) << "\" data-columns=\""
+        << raw_list(r.columns) << "\" data-tried=\"" << (tried(len) ? "true" : "false") << "\" data-chosen=\""
+        << (len == in.key_len ? "true" : "false") << "\">\n<title>Длина " << len << ": средний ИС " << num(r.mean, 4);
+    if (!r.columns.empty()) {
+      out << "; по столбцам:";
+      for (double v : r.columns) out << ' ' << num(v, 4);
+    }
+    out << (len == in.key_len ? " (выбрана)" : tried(len) ? " (испытана)" : "") << "</title>\n";
+    const std::size_t n = r.columns.size();
+    const double spread = std::min(slot * 0.7, 4.0 * static_cast<double>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!std::isfinite(r.columns[i])) continue;
+      const double cxi = n > 1 ? cx - spread / 2 + spread * static_cast<double>(i) / static_cast<double>(n - 1) : cx;
+      out << "<circle class=\"ic-column\" cx=\"" << px(cxi) << "\" cy=\"" << px(y(r.columns[i])) << "\" r=\"2.6\" fill=\""
+          << kBlue << "\" fill-opacity=\"0.75\" data-column=\"" << i << "\" data-ic=\"" << raw(r.columns[i]) << "\" />\n";
+    }
+    if (std::isfinite(r.mean) && (n > 0 || r.mean > 0)) {
+      out << "<line class=\"ic-mean\" x1=\"" << px(cx - slot * 0.4) << "\" x2=\"" << px(cx + slot * 0.4) << "\" y1=\""
+          << px(y(r.mean)) << "\" y2=\"" << px(y(r.mean)) << "\" stroke=\"" << kVermillion << "\" stroke-width=\"4\" />\n";
+    }
+    out << "<text x=\"" << px(cx) << "\" y=\"" << px(bottom + 18) << "\" text-anchor=\"middle\" font-size=\"14\""
+        << (tried(len) || len == in.key_len ? " font-weight=\"bold\"" : "") << ">" << len << "</text>\n<text x=\"" << px(cx)
+        << "\" y=\"" << px(bottom + 34) << "\" text-anchor=\"middle\" font-size=\"10\">" << num(r.mean, 3)
+        << "</text>\n</g>\n";
+  }
+  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
+      << px(bottom) << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(H - 6)
+      << "\" text-anchor=\"middle\" font-size=\"13\">пробная длина ключа (под номером — средний ИС)</text>\n";
+  if (!any) {
+    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
+        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
+  }
+  out << "</svg>\n</div>\n<ul class=\"legend\">\n"
+      << legend_item(std::string("<line x1=\"4\" x2=\"40\" y1=\"10\" y2=\"10\" stroke=\"") + kVermillion + "\" stroke-width=\"4\" />",
+                     "средний ИС по столбцам")
+      << legend_item(std::string("<circle cx=\"14\" cy=\"10\" r=\"3\" fill=\"") + kBlue + "\" /><circle cx=\"28\" cy=\"7\" r=\"3\" fill=\"" +
+                         kBlue + "\" />",
+                     "ИС каждого столбца")
+      << legend_item(std::string("<rect x=\"2\" y=\"3\" width=\"40\" height=\"14\" fill=\"") + kGreen + "\" fill-opacity=\"0.13\" />",
+                     "полоса " + num(kIcBandLow, 3) + "–" + num(kIcBandHigh, 3))
+      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGreen +
+                         "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />",
+                     "русский текст ≈ " + num(kIcRussian, 3))
+      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGrey +
+                         "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />",
+                     "случайные буквы 1/32 ≈ " + num(kIcRandom, 4))
+      << legend_item(std::string("<rect x=\"6\" y=\"2\" width=\"32\" height=\"16\" fill=\"") + kSky +
+                         "\" fill-opacity=\"0.22\" stroke=\"" + kSky + "\" stroke-dasharray=\"4 3\" />",
+                     "испытанные длины")
+      << legend_item(std::string("<rect x=\"6\" y=\"2\" width=\"32\" height=\"16\" fill=\"#F6D38A\" stroke=\"") + kOrange +
+                         "\" stroke-width=\"3\" />",
+                     "выбранная длина")
+      << "</ul>\n</section>\n";
+}
+
+void Page::score_charts() {
+  out << "<section id=\"scores\">\n<h2>Оценка расшифровки</h2>\n<p class=\"note\">Оценка — средний натуральный "
+         "логарифм вероятности буквы по модели русского текста (нат на букву): чем ближе к нулю, тем больше "
+         "расшифровка похожа на русский текст.</p>\n<div class=\"pair-charts\">\n";
+  length_chart();
+  course_chart();
+  out << "</div>\n<ul class=\"legend\">\n"
+      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGreen +
+                         "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />",
+                     "типичная оценка русского текста")
+      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGrey +
+                         "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />",
+                     "типичная оценка случайных букв")
+      << legend_item(std::string("<circle cx=\"22\" cy=\"10\" r=\"6\" fill=\"") + kBlue + "\" />", "испытанная длина")
+      << legend_item(std::string("<path d=\"M22 1 L31 10 L22 19 L13 10 Z\" fill=\"") + kOrange + "\" stroke=\"#000000\" />",
+                     "выбранная длина")
+      << "</ul>\n</section>\n";
+}
+
+// The score range of a chart: its values and both typical figures, on nice ticks.
+struct Range {
+  double lo, hi, step;
+};
+Range score_range(const ReportInput& in, const std::vector<double>& values) {
+  double lo = std::min(in.typical_random, in.typical_russian), hi = std::max(in.typical_random, in.typical_russian);
+  for (double v : values)
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) lo = -5, hi = 0;
+  if (hi - lo < 0.2) lo -= 0.1, hi += 0.1;
+  const double step = nice_step(lo, hi, 5);
+  return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
+}
+
+void typical_lines(std::ostream& out, const ReportInput& in, const Scale& y, double x0, double x1, const std::string& prefix) {
+  out << "<line id=\"" << prefix << "-russian\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\"" << px(y(in.typical_russian))
+      << "\" y2=\"" << px(y(in.typical_russian)) << "\" stroke=\"" << kGreen << "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" data-value=\""
+      << raw(in.typical_russian) << "\"><title>Типичная оценка русского текста: " << num(in.typical_russian, 3)
+      << "</title></line>\n<line id=\"" << prefix << "-random\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\""
+      << px(y(in.typical_random)) << "\" y2=\"" << px(y(in.typical_random)) << "\" stroke=\"" << kGrey
+      << "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" data-value=\"" << raw(in.typical_random)
+      << "\"><title>Типичная оценка случайных букв: " << num(in.typical_random, 3) << "</title></line>\n";
+}
+
+void Page::length_chart() {
+  int slots = kReportTrialLengths;
+  std::vector<double> scores;
+  for (const ReportLength& l : in.lengths) slots = std::max(slots, l.key_len), scores.push_back(l.score);
+  const Range r = score_range(in, scores);
+  const double W = 480, H = 320, left = 62, right = 10, top = 16, bottom = 272;
+  const double slot = (W - left - right) / slots;
+  const Scale y{r.lo, r.hi, bottom, top};
+
+  out << "<div>\n<h3 class=\"note\">Лучшая оценка при каждой испытанной длине ключа</h3>\n<div class=\"chart-wrap\">\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"length-score-chart\" class=\"chart narrow\" viewBox=\"0 0 "
+      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"length-score-title\" data-chosen=\"" << in.key_len
+      << "\">\n<title id=\"length-score-title\">Лучшая оценка при каждой испытанной длине ключа</title>\n";
+  y_axis(out, y, r.lo, r.hi, r.step, left, W - right, "нат на букву");
+  typical_lines(out, in, y, left, W - right, "length-score");
+  for (int len = 1; len <= slots; ++len) {
+    const double cx = left + slot * (len - 0.5);
+    out << "<text x=\"" << px(cx) << "\" y=\"" << px(bottom + 17) << "\" text-anchor=\"middle\" font-size=\"12\">" << len << "</text>\n";
+  }
+  for (std::size_t i = 0; i < in.lengths.size(); ++i) {
+    const ReportLength& l = in.lengths[i];
+    const bool chosen = l.key_len == in.key_len;
+    const double cx = left + slot * (l.key_len - 0.5), cy = y(l.score);
+    out << "<g class=\"length-score\" data-key-len=\"" << l.key_len << "\" data-score=\"" << raw(l.score) << "\" data-order=\""
+        << i + 1 << "\" data-chosen=\"" << (chosen ? "true" : "false") << "\">\n<title>Длина " << l.key_len << ": лучшая оценка "
+        << num(l.score, 3) << " (испытана " << i + 1 << "-й)" << (chosen ? ", выбрана" : "") << "</title>\n"
+        << "<line x1=\"" << px(cx) << "\" x2=\"" << px(cx) << "\" y1=\"" << px(bottom) << "\" y2=\"" << px(cy) << "\" stroke=\""
+        << (chosen ? kOrange : kBlue) << "\" stroke-width=\"2\" />\n";
+    if (chosen) {
+      out << "<path d=\"M" << px(cx) << ' ' << px(cy - 9) << " L" << px(cx + 9) << ' ' << px(cy) << " L" << px(cx) << ' '
+          << px(cy + 9) << " L" << px(cx - 9) << ' ' << px(cy) << " Z\" fill=\"" << kOrange << "\" stroke=\"#000000\" stroke-width=\"1.5\" />\n";
+    } else {
+      out << "<circle cx=\"" << px(cx) << "\" cy=\"" << px(cy) << "\" r=\"6\" fill=\"" << kBlue << "\" />\n";
+    }
+    out << "<text class=\"halo\" x=\"" << px(cx) << "\" y=\"" << px(cy - 13) << "\" text-anchor=\"middle\" font-size=\"11\""
+        << (chosen ? " font-weight=\"bold\"" : "") << ">" << num(l.score, 2) << "</text>\n</g>\n";
+  }
+  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
+      << px(bottom) << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(H - 8)
+      << "\" text-anchor=\"middle\" font-size=\"13\">длина ключа</text>\n";
+  if (in.lengths.empty())
+    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
+        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
+  out << "</svg>\n</div>\n</div>\n";
+}
+
+void Page::course_chart() {
+  // A long course is drawn through at most this many points (the best of each stretch),
+  // and its attribute holds what is drawn.
+  constexpr std::size_t kMaxPoints = 2000;
+  std::vector<double> pts;
+  const std::size_t n = in.course.size();
+  if (n <= kMaxPoints) {
+    pts = in.course;
+  } else {
+    for (std::size_t b = 0; b < kMaxPoints; ++b) {
+      const std::size_t from = b * n / kMaxPoints, to = (b + 1) * n / kMaxPoints;
+      pts.push_back(*std::max_element(in.course.begin() + static_cast<std::ptrdiff_t>(from),
+                                      in.course.begin() + static_cast<std::ptrdiff_t>(to)));
+    }
+  }
+  const Range r = score_range(in, pts);
+  const double W = 480, H = 320, left = 62, right = 14, top = 16, bottom = 272;
+  const Scale y{r.lo, r.hi, bottom, top};
+  const double steps = pts.size() > 1 ? static_cast<double>(pts.size() - 1) : 1;
+  const Scale x{0, steps, left + 4, W - right - 4};
+
+  out << "<div>\n<h3 class=\"note\">Лучшая оценка по ходу поиска</h3>\n<div class=\"chart-wrap\">\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"course-chart\" class=\"chart narrow\" viewBox=\"0 0 "
+      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"course-title\" data-count=\"" << n << "\" data-course=\""
+      << raw_list(pts) << "\" data-last=\"" << (pts.empty() ? "" : raw(pts.back())) << "\">\n<title id=\"course-title\">Лучшая оценка по ходу поиска"
+      << (pts.empty() ? "" : ": в конце " + num(pts.back(), 3)) << "</title>\n";
+  y_axis(out, y, r.lo, r.hi, r.step, left, W - right, "нат на букву");
+  typical_lines(out, in, y, left, W - right, "course");
+  if (!pts.empty()) {
+    out << "<polyline fill=\"none\" stroke=\"" << kBlue << "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
+    for (std::size_t i = 0; i < pts.size(); ++i) out << (i ? " " : "") << px(x(static_cast<double>(i))) << ',' << px(y(pts[i]));
+    out << "\" />\n";
+    if (pts.size() <= 60)
+      for (std::size_t i = 0; i < pts.size(); ++i)
+        out << "<circle cx=\"" << px(x(static_cast<double>(i))) << "\" cy=\"" << px(y(pts[i])) << "\" r=\"2.5\" fill=\"" << kBlue << "\" />\n";
+    const double lx = x(steps), ly = y(pts.back());
+    out << "<path d=\"M" << px(lx) << ' ' << px(ly - 8) << " L" << px(lx + 8) << ' ' << px(ly) << " L" << px(lx) << ' ' << px(ly + 8)
+        << " L" << px(lx - 8) << ' ' << px(ly) << " Z\" fill=\"" << kOrange << "\" stroke=\"#000000\" stroke-width=\"1.5\" />\n"
+        << "<text class=\"halo\" x=\"" << px(lx - 4) << "\" y=\"" << px(ly - 13) << "\" text-anchor=\"end\" font-size=\"12\" font-weight=\"bold\">"
+        << num(pts.back(), 3) << "</text>\n";
+  } else {
+    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
+        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
+  }
+  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
+      << px(bottom) << "\" />\n<text x=\"" << px(left) << "\" y=\"" << px(bottom + 17) << "\" font-size=\"12\">начало</text>\n<text x=\""
+      << px(W - right) << "\" y=\"" << px(bottom + 17) << "\" text-anchor=\"end\" font-size=\"12\">конец</text>\n<text x=\""
+      << px((left + W - right) / 2) << "\" y=\"" << px(H - 8) << "\" text-anchor=\"middle\" font-size=\"13\">ход поиска ("
+      << count(n) << ' ' << plural(n, "шаг", "шага", "шагов") << ")</text>\n</svg>\n</div>\n</div>\n";
+}
+
+void Page::frequency_chart() {
+  std::int64_t plain_total = 0, cipher_total = 0;
+  for (int i = 0; i < kLetters; ++i) plain_total += in.plain_counts[i], cipher_total += in.cipher_counts[i];
+  auto share = [](std::int64_t c, std::int64_t total) { return total > 0 ? static_cast<double>(c) / static_cast<double>(total) : 0.0; };
+  double hi = 0;
+  for (int i = 0; i < kLetters; ++i)
+    hi = std::max({hi, static_cast<double>(freq_table[i]), share(in.plain_counts[i], plain_total),
+                   share(in.cipher_counts[i], cipher_total)});
+  const double step = nice_step(0, hi * 100, 5) / 100;
+  hi = std::ceil(hi / step) * step;
+
+  const double W = 520, row = 21, left = 34, right = 16, top = 30, H = top + row * kLetters + 40;
+  const double bottom = top + row * kLetters;
+  const Scale x{0, hi, left, W - right};
+  out << "<section id=\"frequencies\">\n<h2>Частоты букв</h2>\n<p class=\"note\">Частота каждой буквы в найденном "
+         "открытом тексте рядом со стандартной частотой русского текста и с частотой в шифртексте. "
+         "У верной расшифровки первые две полосы почти равны.</p>\n<div class=\"chart-wrap\">\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"freq-chart\" class=\"chart narrow\" viewBox=\"0 0 "
+      << W << ' ' << px(H) << "\" role=\"img\" aria-labelledby=\"freq-title\" data-plain-total=\"" << plain_total
+      << "\" data-cipher-total=\"" << cipher_total << "\">\n<title id=\"freq-title\">Частоты букв: открытый текст, "
+         "стандартные частоты русского текста, шифртекст</title>\n<defs>"
+      << hatch_pattern("freq-cipher-hatch", kOrange, 45) << "</defs>\n";
+  const int d = step_decimals(step * 100);
+  for (double v = 0; v <= hi + step * 1e-6; v += step) {
+    out << "<line class=\"grid\" x1=\"" << px(x(v)) << "\" x2=\"" << px(x(v)) << "\" y1=\"" << px(top) << "\" y2=\"" << px(bottom)
+        << "\" />\n<text x=\"" << px(x(v)) << "\" y=\"" << px(top - 8) << "\" text-anchor=\"middle\" font-size=\"12\">"
+        << num(v * 100, d) << "</text>\n";
+  }
+  for (int i = 0; i < kLetters; ++i) {
+    const double std_f = freq_table[i], plain_f = share(in.plain_counts[i], plain_total),
+                 cipher_f = share(in.cipher_counts[i], cipher_total);
+    const double y0 = top + row * i;
+    const std::string letter = letter_utf8(i);
+    out << "<g class=\"freq-letter\" data-letter=\"" << letter << "\" data-index=\"" << i << "\" data-standard=\""
+        << raw(std_f) << "\" data-plain=\"" << raw(plain_f) << "\" data-cipher=\"" << raw(cipher_f) << "\" data-plain-count=\""
+        << in.plain_counts[i] << "\" data-cipher-count=\"" << in.cipher_counts[i] << "\">\n<title>" << letter
+        << ": открытый текст " << num(plain_f * 100, 2) << " %, русский текст " << num(std_f * 100, 2) << " %, шифртекст "
+        << num(cipher_f * 100, 2) << " %</title>\n<text x=\"" << px(left - 8) << "\" y=\"" << px(y0 + 15)
+        << "\" text-anchor=\"end\" font-size=\"14\" font-weight=\"bold\">" << letter << "</text>\n"
+        << "<rect class=\"freq-plain\" x=\"" << px(left) << "\" y=\"" << px(y0 + 2) << "\" width=\"" << px(x(plain_f) - left)
+        << "\" height=\"6\" fill=\"" << kBlue << "\" />\n"
+        << "<rect class=\"freq-standard\" x=\"" << px(left) << "\" y=\"" << px(y0 + 8.5) << "\" width=\"" << px(x(std_f) - left)
+        << "\" height=\"5\" fill=\"#FFFFFF\" stroke=\"#000000\" stroke-width=\"1\" />\n"
+        << "<rect class=\"freq-cipher\" x=\"" << px(left) << "\" y=\"" << px(y0 + 14) << "\" width=\"" << px(x(cipher_f) - left)
+        << "\" height=\"5\" fill=\"url(#freq-cipher-hatch)\" stroke=\"" << kOrange << "\" stroke-width=\"0.8\" />\n</g>\n";
+  }
+  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(left) << "\" y1=\"" << px(top) << "\" y2=\"" << px(bottom)
+      << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(bottom + 26)
+      << "\" text-anchor=\"middle\" font-size=\"13\">доля буквы, %</text>\n</svg>\n</div>\n<ul class=\"legend\">\n"
+      << legend_item(std::string("<rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"") + kBlue + "\" />",
+                     "найденный открытый текст (" + letters_phrase(static_cast<std::uint64_t>(plain_total)) + ")")
+      << legend_item("<rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"#FFFFFF\" stroke=\"#000000\" />",
+                     "стандартные частоты русского текста")
+      << legend_item(std::string("<defs>") + hatch_pattern("freq-legend-hatch", kOrange, 45) +
+                         "</defs><rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"url(#freq-legend-hatch)\" stroke=\"" + kOrange + "\" />",
+                     "шифртекст (" + letters_phrase(static_cast<std::uint64_t>(cipher_total)) + ")")
+      << "</ul>\n";
+
+  out << "<details>\n<summary>Таблица частот, %</summary>\n<table class=\"freq-table\">\n<thead><tr><th>буква</th>"
+         "<th class=\"n\">открытый текст</th><th class=\"n\">русский текст</th><th class=\"n\">шифртекст</th></tr></thead>\n<tbody>\n";
+  for (int i = 0; i < kLetters; ++i)
+    out << "<tr><td>" << letter_utf8(i) << "</td><td class=\"n\">" << num(share(in.plain_counts[i], plain_total) * 100, 2)
+        << "</td><td class=\"n\">" << num(freq_table[i] * 100.0, 2) << "</td><td class=\"n\">"
+        << num(share(in.cipher_counts[i], cipher_total) * 100, 2) << "</td></tr>\n";
+  out << "</tbody>\n</table>\n</details>\n</section>\n";
+}
+
+std::string dictionary_phrase(const ReportInput& in) {
+  const std::string len = std::to_string(in.key_len);
+  switch (in.dictionary) {
+    case DictionaryCheck::found:
+      return "ключевое слово есть в словаре слов из " + len + " букв";
+    case DictionaryCheck::not_found:
+      return "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
+    case DictionaryCheck::no_dictionary:
+      return "словаря слов из " + len + " букв нет, слово не проверено";
+    case DictionaryCheck::not_checked:
+      break;
+  }
+  return in.key_given ? "ключевое слово задано, по словарю не проверялось" : "не проверялось";
+}
+
+const char* dictionary_code(DictionaryCheck d) {
+  switch (d) {
+    case DictionaryCheck::found: return "found";
+    case DictionaryCheck::not_found: return "not-found";
+    case DictionaryCheck::no_dictionary: return "no-dictionary";
+    case DictionaryCheck::not_checked: break;
+  }
+  return "not-checked";
+}
+
+void Page::alphabet_strip() {
+  std::string alphabet;
+  for (int q = 0; q < kLetters; ++q) alphabet += letter_utf8(in.alphabet[static_cast<std::size_t>(q)]);
+  out << "<section id=\"key\">\n<h2>Ключевое слово и смешанный алфавит</h2>\n<dl class=\"key\">\n<dt>Длина ключа</dt><dd id=\"key-len\" data-key-len=\""
+      << in.key_len << "\">" << in.key_len << (in.key_len_given ? " (задана)" : "") << "</dd>\n<dt>Ключевое слово</dt><dd id=\"key-word\" class=\"mono\" data-key-word=\""
+      << esc(in.key_word) << "\" data-given=\"" << (in.key_given ? "true" : "false") << "\">" << esc(in.key_word)
+      << (in.key_given ? " (задано)" : "") << "</dd>\n<dt>Проверка по словарю</dt><dd id=\"dictionary-check\" data-check=\""
+      << dictionary_code(in.dictionary) << "\">" << dictionary_phrase(in) << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
+      << in.rotation << "\">Ключ и алфавит определены лишь с точностью до общего сдвига: сдвиг всех букв ключа "
+         "и поворот алфавита на одно и то же число позиций дают ту же расшифровку. ";
+  if (in.key_given || in.alphabet_given) {
+    out << "Показан поворот, заданный ключом или алфавитом.";
+  } else if (in.dictionary == DictionaryCheck::found) {
+    out << "Показан поворот, при котором ключевое слово есть в словаре"
+        << (in.rotation ? " (сдвиг на " + std::to_string(in.rotation) + " от найденного поиском)" : "") << ".";
+  } else {
+    out << "Показан поворот, найденный поиском.";
+  }
+  out << "</dd>\n<dt>Смешанный алфавит</dt><dd id=\"alphabet-line\" class=\"mono\" data-alphabet=\"" << alphabet << "\">"
+      << alphabet << (in.alphabet_given ? " (задан)" : "") << "</dd>\n</dl>\n";
+
+  const double cell = 38, gap = 2, left = 8, W = 2 * left + 16 * cell + 15 * gap, top = 22, cell_h = 78, H = top + 2 * (cell_h + 22) + 6;
+  out << "<p class=\"note\">Каждая клетка — позиция алфавита: сверху буква, которую она шифрует под буквой "
+         "ключа А, в середине буква смешанного алфавита, внизу — сколько нат теряет оценка всей выборки ("
+      << letters_phrase(in.letters_used) << "), если эту букву поменять местами с лучшей соперницей. "
+      << (in.alphabet_given ? "Алфавит задан, уверенность не оценивалась." : "Чем темнее клетка, тем увереннее решатель; "
+                                                                          "штриховка — неуверенная позиция.")
+      << "</p>\n<div class=\"chart-wrap\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"alphabet-strip\" class=\"chart\" viewBox=\"0 0 "
+      << W << ' ' << px(H) << "\" role=\"img\" aria-labelledby=\"alphabet-title\" data-alphabet=\"" << alphabet
+      << "\" data-unsure-below=\"" << raw(kUnsureBelowNats) << "\">\n<title id=\"alphabet-title\">Смешанный алфавит " << alphabet
+      << " с уверенностью решателя в каждой позиции</title>\n<defs>" << hatch_pattern("alphabet-unsure-hatch", "#F2B38C", 45)
+      << "</defs>\n";
+  for (int q = 0; q < kLetters; ++q) {
+    const int row_i = q / 16, col = q % 16;
+    const double x0 = left + col * (cell + gap), y0 = top + row_i * (cell_h + 22);
+    const double lost = nats_lost(q);
+    const bool unsure = is_unsure(in, q);
+    const Shade* shade = nullptr;
+    for (const Shade& s : kShades)
+      if (lost >= s.from) shade = &s;
+    const char* fill = in.alphabet_given ? "#F2F2F2" : unsure || !shade ? "url(#alphabet-unsure-hatch)" : shade->fill;
+    const char* ink = in.alphabet_given || unsure || !shade ? "#000000" : shade->ink;
+    const std::string letter = letter_utf8(in.alphabet[static_cast<std::size_t>(q)]);
+    out << "<g class=\"alphabet-cell\" data-position=\"" << q << "\" data-letter=\"" << letter << "\" data-confidence=\""
+        << raw(in.confidence[static_cast<std::size_t>(q)]) << "\" data-nats-lost=\"" << raw(lost) << "\" data-unsure=\""
+        << (unsure ? "true" : "false") << "\">\n<title>Позиция " << q << " (шифрует " << letter_utf8(q) << " под А): буква "
+        << letter << "; обмен с лучшей соперницей стоит " << num(in.confidence[static_cast<std::size_t>(q)], 4)
+        << " нат на букву, " << num(lost, 1) << " нат на всю выборку" << (unsure ? " — неуверенно" : "") << "</title>\n"
+        << "<text x=\"" << px(x0 + cell / 2) << "\" y=\"" << px(y0 - 6) << "\" text-anchor=\"middle\" font-size=\"12\" fill=\"#555555\">"
+        << letter_utf8(q) << "</text>\n<rect x=\"" << px(x0) << "\" y=\"" << px(y0) << "\" width=\"" << px(cell) << "\" height=\""
+        << px(cell_h) << "\" rx=\"3\" fill=\"" << fill << "\" stroke=\"" << (unsure ? kVermillion : "#333333") << "\" stroke-width=\""
+        << (unsure ? "2.5" : "1") << "\"" << (unsure ? " stroke-dasharray=\"5 3\"" : "") << " />\n<text x=\"" << px(x0 + cell / 2)
+        << "\" y=\"" << px(y0 + 40) << "\" text-anchor=\"middle\" font-size=\"26\" font-weight=\"bold\" style=\"fill:" << ink
+        << "\">" << letter << "</text>\n<text x=\"" << px(x0 + cell / 2) << "\" y=\"" << px(y0 + 66)
+        << "\" text-anchor=\"middle\" font-size=\"12\" style=\"fill:" << ink << "\">"
+        << (in.alphabet_given ? std::string("—") : num(lost, lost < 9.95 ? 1 : 0)) << "</text>\n</g>\n";
+  }
+  out << "</svg>\n</div>\n";
+  if (!in.alphabet_given) {
+    out << "<ul class=\"legend\">\n"
+        << legend_item(std::string("<defs>") + hatch_pattern("alphabet-legend-hatch", "#F2B38C", 45) +
+                           "</defs><rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"url(#alphabet-legend-hatch)\" stroke=\"" +
+                           kVermillion + "\" stroke-width=\"2\" stroke-dasharray=\"5 3\" />",
+                       "неуверенно: меньше " + num(kUnsureBelowNats, 0) + " нат");
+    for (const Shade& s : kShades)
+      out << legend_item(std::string("<rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"") + s.fill + "\" stroke=\"#333333\" />",
+                         s.label);
+    out << "</ul>\n";
+  }
+  out << "</section>\n";
+}
+
+// One line of the sample, cut to the width the page shows.
+struct SampleLine {
+  std::u32string plain, cipher;
+};
+
+void Page::text_sample() {
+  constexpr std::size_t kWidth = 64;     // characters a line
+  constexpr std::size_t kMaxLines = 12;  // lines shown
+  // Enough characters for the lines shown, even when the text has no line breaks.
+  const std::u32string plain = decode(in.plain_text, kWidth * kMaxLines * 2 + 1);
+  const std::u32string cipher = decode(in.cipher_text, kWidth * kMaxLines * 2 + 1);
+
+  // Where each cipher letter stands in the alphabet, to know the unsure ones.
+  std::array<int, kLetters> position{};
+  position.fill(-1);
+  for (int q = 0; q < kLetters; ++q) {
+    const int letter = in.alphabet[static_cast<std::size_t>(q)];
+    if (letter >= 0 && letter < kLetters) position[static_cast<std::size_t>(letter)] = q;
+  }
+  auto unsure_at = [&](std::size_t i) {
+    if (i >= cipher.size()) return false;
+    const int c = russian_index(cipher[i]);
+    return c >= 0 && position[static_cast<std::size_t>(c)] >= 0 && is_unsure(in, position[static_cast<std::size_t>(c)]);
+  };
+
+  // Lines break where the ciphertext breaks, and long lines at a blank near the width.
+  std::vector<std::pair<std::size_t, std::size_t>> lines;  // [from, to) in both texts
+  const std::size_t n = std::max(plain.size(), cipher.size());
+  auto at = [&](std::size_t i) { return i < cipher.size() ? cipher[i] : i < plain.size() ? plain[i] : U' '; };
+  for (std::size_t from = 0; from < n && lines.size() < kMaxLines;) {
+    std::size_t end = from;
+    while (end < n && at(end) != U'\n' && end - from < kWidth) ++end;
+    std::size_t next = end;
+    if (end < n && at(end) != U'\n') {  // cut a long line after its last blank, if any
+      std::size_t blank = end;
+      while (blank > from && at(blank - 1) != U' ') --blank;
+      if (blank > from + kWidth / 2) end = next = blank;
+    } else if (end < n) {
+      next = end + 1;  // skip the line feed
+    }
+    lines.emplace_back(from, end);
+    from = next;
+  }
+
+  std::size_t unsure_count = 0;
+  std::string body;
+  for (const auto& [from, to] : lines) {
+    std::string p_line, c_line;
+    for (std::size_t i = from; i < to; ++i) {
+      const bool mark = unsure_at(i);
+      unsure_count += mark;
+      for (std::string* line : {&p_line, &c_line}) {
+        const std::u32string& src = line == &p_line ? plain : cipher;
+        const char32_t ch = i < src.size() ? src[i] : U' ';
+        if (mark) *line += "<span class=\"unsure\">";
+        // The other text's line breaks, where the layouts differ, show as blanks.
+        escape_into(*line, ch == U'\t' || ch == U'\n' ? U' ' : ch);
+        if (mark) *line += "</span>";
+      }
+    }
+    body += "<div class=\"pair\"><div class=\"plain\">" + p_line + "</div><div class=\"cipher\">" + c_line + "</div></div>\n";
+  }
+  out << "<section id=\"text\" data-lines=\"" << lines.size() << "\" data-unsure-letters=\"" << unsure_count
+      << "\">\n<h2>Начало текста</h2>\n<p class=\"note\">Открытый текст (жирным) и под ним шифртекст. "
+      << (in.alphabet_given ? "" : "Буквы, чья позиция алфавита неуверенна, выделены и подчёркнуты волной.") << "</p>\n";
+  if (lines.empty()) {
+    out << "<p>Текст пуст.</p>\n";
+  } else {
+    out << "<div class=\"lines\" lang=\"ru\">\n" << body << "</div>\n";
+  }
+  out << "</section>\n";
+}
+
+void Page::candidates() {
+  if (in.top.size() < 2) return;
+  out << "<section id=\"candidates\">\n<h2>Лучшие кандидаты</h2>\n<table>\n<thead><tr><th class=\"n\">№</th><th class=\"n\">длина "
+         "ключа</th><th>ключевое слово</th><th class=\"n\">оценка, нат на букву</th></tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < in.top.size(); ++i) {
+    const ReportCandidate& c = in.top[i];
+    out << "<tr class=\"candidate\" data-key-len=\"" << c.key_len << "\" data-key-word=\"" << esc(c.key_word) << "\" data-score=\""
+        << raw(c.score) << "\"><td class=\"n\">" << i + 1 << "</td><td class=\"n\">" << c.key_len << "</td><td class=\"mono\">"
+        << esc(c.key_word) << "</td><td class=\"n\">" << num(c.score, 3) << "</td></tr>\n";
+  }
+  out << "</tbody>\n</table>\n</section>\n";
+}
+
+void Page::facts() {
+  auto row = [&](const char* key, const char* label, const std::string& value, const std::string& data) {
+    out << "<tr data-fact=\"" << key << "\" data-value=\"" << data << "\"><th>" << label << "</th><td>" << value << "</td></tr>\n";
+  };
+  out << "<section id=\"facts\">\n<h2>Сведения о запуске</h2>\n<table class=\"facts\">\n<tbody>\n";
+  const std::string name = esc(in.input_name.empty() ? "-" : in.input_name);
+  row("input", "Входной файл", in.input_name == "-" ? "стандартный ввод" : "<span class=\"mono\">" + name + "</span>", name);
+  row("letters", "Букв в шифртексте", count(in.letters), std::to_string(in.letters));
+  row("letters-used", "Букв в выборке поиска", count(in.letters_used), std::to_string(in.letters_used));
+  row("encoding", "Кодировка", esc(in.encoding == "cp866" ? "кодовая страница 866" : in.encoding), esc(in.encoding));
+  row("model", "Модель", "<span class=\"mono\">" + esc(in.model) + "</span>", esc(in.model));
+  row("seed", "Начальное число (--seed)", in.seed_given ? std::to_string(in.seed) : "не задано",
+      in.seed_given ? std::to_string(in.seed) : "");
+  row("threads", "Потоков", std::to_string(in.threads), std::to_string(in.threads));
+  row("time", "Время", seconds_phrase(in.seconds), raw(in.seconds));
+  row("version", "Версия", esc(in.version), esc(in.version));
+  out << "</tbody>\n</table>\n</section>\n";
+}
+
+}  // namespace
+
 bool is_unsure(const ReportInput& in, int position) {
-  return in.confidence[static_cast<std::size_t>(position)] * static_cast<double>(in.letters_used) <
-         kUnsureBelowNats;
+  if (in.alphabet_given || position < 0 || position >= kLetters) return false;
+  return in.confidence[static_cast<std::size_t>(position)] * static_cast<double>(in.letters_used) < kUnsureBelowNats;
 }
 
 void write_report(std::ostream& out, const ReportInput& in) {
-  out << "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"/><title>morvane-solve</title></head>"
-         "<body><p>" << in.key_len << "</p></body></html>\n";
+  Page page{in, out};
+  page.head();
+  out << "<body>\n<main>\n<h1>morvane-solve: отчёт о вскрытии шифра</h1>\n";
+  page.verdict();
+  page.ic_chart();
+  page.score_charts();
+  page.frequency_chart();
+  page.alphabet_strip();
+  page.text_sample();
+  page.candidates();
+  page.facts();
+  out << "</main>\n</body>\n</html>\n";
 }
 
 std::string report_html(const ReportInput& in) {
