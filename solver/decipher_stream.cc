@@ -1,0 +1,59 @@
+// Deciphering as the text streams through.
+#include "solver/decipher_stream.h"
+
+#include "platform/cp866.h"
+
+namespace morvane::solver {
+
+DecipherStream::DecipherStream(Encoding in, Encoding out, const std::vector<int>& key,
+                               const std::array<std::uint8_t, kLetters>& alphabet, bool clean)
+    : in_(in), out_(out), clean_(clean), key_(key) {
+  for (int q = 0; q < kLetters; ++q) position_[alphabet[static_cast<std::size_t>(q)]] = q;
+  if (key_.empty()) key_.push_back(0);
+}
+
+int DecipherStream::plain(int cipher_index) {
+  const int k = key_[static_cast<std::size_t>(letters_ % key_.size())];
+  const int p = ((position_[static_cast<std::size_t>(cipher_index)] - k) % kLetters + kLetters) % kLetters;
+  ++letters_;
+  ++plain_counts_[static_cast<std::size_t>(p)];
+  return p;
+}
+
+void DecipherStream::character(const unsigned char* bytes, int n, long c, std::string& out) {
+  const LetterCase l = unicode_letter(c);
+  if (l.index >= 0) {
+    put_letter(out, plain(l.index), l.upper, out_);
+  } else if (out_ == Encoding::utf8 && c < 0 && clean_) {
+    put_utf8(out, 0xFFFD);
+  } else if (out_ == Encoding::utf8) {
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+  } else {
+    const int b = c < 0 ? -1 : cp866_byte(static_cast<char32_t>(c));
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+}
+
+void DecipherStream::feed(const unsigned char* p, std::size_t n, std::string& out) {
+  if (in_ == Encoding::utf8) {
+    for (std::size_t i = 0; i < n; ++i)
+      splitter_.feed(p[i], [&](const unsigned char* bytes, int len, long c) { character(bytes, len, c, out); });
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = p[i];
+    const LetterCase l = cp866_letter(b);
+    if (l.index >= 0)
+      put_letter(out, plain(l.index), l.upper, out_);
+    else if (out_ == Encoding::cp866 || b < 0x80)
+      out.push_back(static_cast<char>(b));
+    else
+      put_utf8(out, kCp866Upper[b - 0x80]);
+  }
+}
+
+void DecipherStream::finish(std::string& out) {
+  splitter_.finish([&](const unsigned char* bytes, int len, long c) { character(bytes, len, c, out); });
+}
+
+}  // namespace morvane::solver

@@ -1,0 +1,45 @@
+// The second pass: deciphers a text as it streams through, letter by letter, keeping every
+// other character where it stands and each letter's case, in the encoding asked for.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/letters.h"
+#include "solver/encoding.h"
+#include "solver/scan.h"
+
+namespace morvane::solver {
+
+class DecipherStream {
+ public:
+  // `alphabet` maps a position to its cipher letter index; key letter k shifts by k.
+  // `clean`: in UTF-8 output, a malformed UTF-8 sequence of the input becomes U+FFFD
+  // instead of passing through as it came (for text that must be valid UTF-8).
+  DecipherStream(Encoding in, Encoding out, const std::vector<int>& key,
+                 const std::array<std::uint8_t, kLetters>& alphabet, bool clean = false);
+
+  // Deciphers the next bytes of the text, appending the result to `out`.
+  void feed(const unsigned char* p, std::size_t n, std::string& out);
+  // Ends the text (a UTF-8 sequence left open is written out as it came).
+  void finish(std::string& out);
+
+  std::uint64_t letters() const { return letters_; }
+  const Counts& plain_counts() const { return plain_counts_; }
+
+ private:
+  int plain(int cipher_index);
+  void character(const unsigned char* bytes, int n, long c, std::string& out);
+  Encoding in_, out_;
+  bool clean_;
+  std::vector<int> key_;
+  std::array<int, kLetters> position_{};  // cipher letter index -> position in the alphabet
+  std::uint64_t letters_ = 0;
+  Counts plain_counts_{};
+  Utf8Splitter splitter_;
+};
+
+}  // namespace morvane::solver

@@ -1,0 +1,61 @@
+// The command line of morvane-solve: GNU-style options read with getopt_long into one
+// set of choices, checked for values that are malformed or that conflict.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solver/encoding.h"
+
+namespace morvane::solver {
+
+struct Options {
+  std::string cipher;                      // the ciphertext file, "-" for standard input
+  std::optional<std::string> plain;        // where the plaintext goes, "-" for standard output
+  std::optional<std::string> key_word;     // --key, as typed
+  std::optional<std::string> alphabet;     // --alphabet FILE
+  std::optional<std::string> alphabet_out; // --alphabet-out FILE
+  int min_key_len = 1;                     // --key-length N or A-B
+  int max_key_len = 16;
+  bool key_len_given = false;
+  std::optional<std::string> model;        // --model FILE
+  bool train = false;                      // --train: the operands are texts to learn from
+  std::vector<std::string> texts;          // those texts
+  std::optional<std::string> model_out;    // --model-out FILE
+  std::optional<std::uint64_t> seed;       // --seed N
+  int threads = 0;                         // --threads N; 0 means every core
+  int top = 1;                             // --top N
+  bool top_given = false;
+  bool json = false;
+  bool progress = false;
+  bool quiet = false;
+  std::optional<std::string> report;       // --report FILE, "-" for standard output
+  std::optional<Encoding> encoding;        // --encoding
+  std::optional<Encoding> output_encoding; // --output-encoding
+};
+
+enum class Action { run, help, version, usage_error };
+
+struct ParsedCommandLine {
+  Action action = Action::run;
+  Options options;
+  std::string error;  // for usage_error: one line, without the program's name
+};
+
+// The key lengths the solver can consider.
+inline constexpr int kMaxKeyLength = 16;
+// The most candidates --top lists.
+inline constexpr int kMaxTop = 100;
+
+// Reads the command line; a malformed value or a conflict gives usage_error.
+ParsedCommandLine parse_command_line(int argc, char** argv);
+
+// The text of --help, ending with the exit statuses.
+std::string help_text();
+
+// The text of --version.
+std::string version_text();
+
+}  // namespace morvane::solver

@@ -1,0 +1,20 @@
+// The exit statuses of morvane-solve, one for each way a run can end, and their meanings
+// as --help and the man page list them.
+#pragma once
+
+namespace morvane::solver {
+
+enum class Status : int {
+  solved = 0,         // a solution that looks like Russian; every output written
+  not_confident = 1,  // the best solution does not look like Russian; outputs still written
+  usage = 2,          // a bad command line or options that conflict
+  too_few_letters = 3,  // the ciphertext holds no letters, or too few to say anything
+  bad_model = 4,      // the model is missing or damaged
+  bad_key = 5,        // a key word that is not letters, or an alphabet file that is not 32 letters
+  output_is_input = 6,  // an output file is one of the input files
+  io_error = 7,       // a file could not be read or written, or the input changed while read
+};
+
+inline int exit_code(Status s) { return static_cast<int>(s); }
+
+}  // namespace morvane::solver

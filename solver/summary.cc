@@ -1,0 +1,155 @@
+// The summary in words and as JSON.
+#include "solver/summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/frequencies.h"
+#include "platform/cp866.h"
+
+namespace morvane::solver {
+
+namespace {
+
+std::string in_encoding(const std::string& utf8, Encoding e) {
+  return e == Encoding::utf8 ? utf8 : utf8_to_cp866(utf8);
+}
+
+std::string format(const char* fmt, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, value);
+  return buf;
+}
+
+std::string alphabet_utf8(const ReportInput& r) {
+  std::string s;
+  for (const int index : r.alphabet) put_letter(s, index, true, Encoding::utf8);
+  return s;
+}
+
+std::string dictionary_note(const Summary& s) {
+  const ReportInput& r = s.report;
+  const std::string len = std::to_string(r.key_len);
+  if (r.key_given) return "given";
+  if (r.alphabet_given) return "the alphabet was given, so the key cannot be rotated";
+  switch (s.dictionary) {
+    case DictionaryFound::found:
+      return "found in the dictionary " + len + "." +
+             (s.dictionary_words > 1 ? " (" + std::to_string(s.dictionary_words) + " rotations' words are there)" : "");
+    case DictionaryFound::not_found: return "no rotation's word is in the dictionary " + len + ".";
+    case DictionaryFound::no_dictionary: return "no dictionary of " + len + "-letter words";
+    case DictionaryFound::unreadable: return "the dictionary " + s.dictionary_file + " could not be read";
+    case DictionaryFound::not_checked: break;
+  }
+  return "not checked";
+}
+
+const char* dictionary_json(DictionaryFound d) {
+  switch (d) {
+    case DictionaryFound::found: return "found";
+    case DictionaryFound::not_found: return "not_found";
+    case DictionaryFound::no_dictionary: return "no_dictionary";
+    case DictionaryFound::unreadable: return "unreadable";
+    case DictionaryFound::not_checked: break;
+  }
+  return "not_checked";
+}
+
+std::string range(int lo, int hi) {
+  return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
+}
+
+}  // namespace
+
+const char* verdict_text(bool confident) { return confident ? "looks like Russian" : "no confident solution"; }
+
+std::string summary_text(const Summary& s) {
+  const ReportInput& r = s.report;
+  const Encoding e = s.output_encoding;
+  std::string t;
+  t += "input:      " + r.input_name + ", " + std::to_string(r.letters) + " letters, " + r.encoding;
+  if (r.letters_used < r.letters) t += " (the first " + std::to_string(r.letters_used) + " searched)";
+  t += "\n";
+  t += "key length: " + std::to_string(r.key_len);
+  if (r.key_given) t += " (from the key given)";
+  else if (s.min_key_len == s.max_key_len) t += " (given)";
+  else t += " (the best of " + range(s.min_key_len, s.max_key_len) + ")";
+  t += "\n";
+  t += "key word:   " + in_encoding(r.key_word, e) + " (" + dictionary_note(s) + ")\n";
+  t += "alphabet:   " + in_encoding(alphabet_utf8(r), e) + (r.alphabet_given ? " (given)" : "") + "\n";
+  t += "score:      " + format("%.3f", r.score) + " nats a letter (Russian text " + format("%.3f", r.typical_russian) +
+       ", random letters " + format("%.3f", r.typical_random) + ")\n";
+  t += std::string("verdict:    ") + verdict_text(r.confident) + "\n";
+  if (s.show_top && !r.top.empty()) {
+    t += "candidates:\n";
+    for (std::size_t i = 0; i < r.top.size(); ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "  %3zu. length %2d  score %.3f  ", i + 1, r.top[i].key_len, r.top[i].score);
+      t += line + in_encoding(r.top[i].key_word, e) + "\n";
+    }
+  }
+  t += "seed:       " + std::to_string(r.seed) + (r.seed_given ? "" : " (drawn; --seed " + std::to_string(r.seed) + " repeats the run)") + "\n";
+  t += "time:       " + format("%.2f", r.seconds) + " s, " + std::to_string(r.threads) +
+       (r.threads == 1 ? " thread\n" : " threads\n");
+  return t;
+}
+
+nlohmann::json summary_json(const Summary& s) {
+  using nlohmann::json;
+  const ReportInput& r = s.report;
+  json ic = json::array();
+  for (const ReportIc& i : r.ic) ic.push_back({{"key_length", i.key_len}, {"columns", i.columns}, {"mean", i.mean}});
+  json lengths = json::array();
+  for (const ReportLength& l : r.lengths) lengths.push_back({{"key_length", l.key_len}, {"score", l.score}});
+  json top = json::array();
+  for (const ReportCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
+  std::vector<int> key;
+  for (std::size_t i = 0; i < r.key_word.size();) key.push_back(static_cast<int>(utf8_next(r.key_word, i)) - 0x410);
+  // The table's four-decimal figures, not the nearest floats' long tails.
+  std::vector<double> standard;
+  for (const float f : freq_table) standard.push_back(std::round(static_cast<double>(f) * 1e4) / 1e4);
+  std::vector<int> unsure;
+  for (int q = 0; q < kLetters; ++q)
+    if (is_unsure(r, q)) unsure.push_back(q);
+  return json{
+      {"version", r.version},
+      {"status", exit_code(s.status)},
+      {"verdict", verdict_text(r.confident)},
+      {"confident", r.confident},
+      {"input", {{"name", r.input_name}, {"encoding", r.encoding}, {"letters", r.letters}, {"letters_used", r.letters_used}}},
+      {"output", {{"plain", s.plain.empty() ? json(nullptr) : json(s.plain)},
+                  {"encoding", s.output_encoding == Encoding::utf8 ? "utf-8" : "cp866"}}},
+      {"model", {{"file", r.model}, {"typical_russian", r.typical_russian}, {"typical_random", r.typical_random}}},
+      {"seed", r.seed},
+      {"seed_given", r.seed_given},
+      {"threads", r.threads},
+      {"seconds", r.seconds},
+      {"score", r.score},
+      {"key_length", r.key_len},
+      {"key_length_given", r.key_len_given},
+      {"key_lengths_considered", {s.min_key_len, s.max_key_len}},
+      {"key", r.key_word},
+      {"key_indices", key},
+      {"key_given", r.key_given},
+      {"alphabet", alphabet_utf8(r)},
+      {"alphabet_indices", r.alphabet},
+      {"alphabet_given", r.alphabet_given},
+      {"rotation", r.rotation},
+      {"dictionary", {{"check", dictionary_json(s.dictionary)},
+                      {"file", s.dictionary_file},
+                      {"rotations_found", s.dictionary_words}}},
+      {"confidence", r.confidence},
+      {"unsure_positions", unsure},
+      {"unsure_below_nats", kUnsureBelowNats},
+      {"ic", ic},
+      {"ic_reference", {{"band", {kIcBandLow, kIcBandHigh}}, {"russian", kIcRussian}, {"random", kIcRandom}}},
+      {"lengths", lengths},
+      {"course", r.course},
+      {"top", top},
+      {"plain_counts", r.plain_counts},
+      {"cipher_counts", r.cipher_counts},
+      {"standard_frequencies", standard},
+  };
+}
+
+}  // namespace morvane::solver
