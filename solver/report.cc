@@ -699,6 +699,8 @@ std::string dictionary_phrase(const ReportInput& in) {
       return "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
     case DictionaryCheck::no_dictionary:
       return "словаря слов из " + len + " букв нет, слово не проверено";
+    case DictionaryCheck::unreadable:
+      return "словарь слов из " + len + " букв не удалось прочесть, слово не проверено";
     case DictionaryCheck::not_checked:
       break;
   }
@@ -708,11 +710,12 @@ std::string dictionary_phrase(const ReportInput& in) {
 const char* dictionary_code(DictionaryCheck d) {
   switch (d) {
     case DictionaryCheck::found: return "found";
-    case DictionaryCheck::not_found: return "not-found";
-    case DictionaryCheck::no_dictionary: return "no-dictionary";
+    case DictionaryCheck::not_found: return "not_found";
+    case DictionaryCheck::no_dictionary: return "no_dictionary";
+    case DictionaryCheck::unreadable: return "unreadable";
     case DictionaryCheck::not_checked: break;
   }
-  return "not-checked";
+  return "not_checked";
 }
 
 void Page::alphabet_strip() {
@@ -722,7 +725,8 @@ void Page::alphabet_strip() {
       << in.key_len << "\">" << in.key_len << (in.key_len_given ? " (задана)" : "") << "</dd>\n<dt>Ключевое слово</dt><dd id=\"key-word\" class=\"mono\" data-key-word=\""
       << esc(in.key_word) << "\" data-given=\"" << (in.key_given ? "true" : "false") << "\">" << esc(in.key_word)
       << (in.key_given ? " (задано)" : "") << "</dd>\n<dt>Проверка по словарю</dt><dd id=\"dictionary-check\" data-check=\""
-      << dictionary_code(in.dictionary) << "\">" << dictionary_phrase(in) << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
+      << dictionary_code(in.dictionary) << "\" data-file=\"" << esc(in.dictionary_file) << "\">" << dictionary_phrase(in)
+      << (in.dictionary_file.empty() ? "" : " (<span class=\"mono\">" + esc(in.dictionary_file) + "</span>)") << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
       << in.rotation << "\">Ключ и алфавит определены лишь с точностью до общего сдвига: сдвиг всех букв ключа "
          "и поворот алфавита на одно и то же число позиций дают ту же расшифровку. ";
   if (in.key_given || in.alphabet_given) {

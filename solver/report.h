@@ -54,6 +54,7 @@ enum class DictionaryCheck {
   found,          // the shown rotation's word is in the dictionary of its length
   not_found,      // no rotation's word is in that dictionary
   no_dictionary,  // there is no dictionary for that length
+  unreadable,     // the dictionary could not be read
 };
 
 struct ReportInput {
@@ -89,8 +90,9 @@ struct ReportInput {
   bool alphabet_given = false;
   int rotation = 0;              // the common shift applied to the engine's key and alphabet (0..31)
   DictionaryCheck dictionary = DictionaryCheck::not_checked;
+  std::string dictionary_file;   // the dictionary looked in, if any
   std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
-  std::array<double, kLetters> confidence{};   // per position: nats a letter lost by the best swap
+  std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap
   std::vector<ReportCandidate> top;            // best first (may be empty)
 
   // Letter counts (index 0..31 = А..Я) of the whole plaintext found and of the ciphertext.

@@ -415,9 +415,10 @@ TEST(Report, KeyNotesSayWhatTheDictionaryCheckFound) {
     const char* words;
   } cases[] = {
       {DictionaryCheck::found, false, "found", "есть в словаре слов из 3 букв"},
-      {DictionaryCheck::not_found, false, "not-found", "ни при одном из 32 поворотов"},
-      {DictionaryCheck::no_dictionary, false, "no-dictionary", "словаря слов из 3 букв нет"},
-      {DictionaryCheck::not_checked, true, "not-checked", "задано"},
+      {DictionaryCheck::not_found, false, "not_found", "ни при одном из 32 поворотов"},
+      {DictionaryCheck::no_dictionary, false, "no_dictionary", "словаря слов из 3 букв нет"},
+      {DictionaryCheck::unreadable, false, "unreadable", "не удалось прочесть"},
+      {DictionaryCheck::not_checked, true, "not_checked", "задано"},
   };
   for (const Case& c : cases) {
     ReportInput in = sample();
