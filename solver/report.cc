@@ -275,7 +275,7 @@ ul.legend { list-style: none; padding: 0; margin: 0.3rem 0; display: flex; flex-
 ul.legend svg { width: 2.2em; height: 1em; vertical-align: -0.15em; margin-right: 0.3em; }
 dl.key { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0.5rem 0; }
 dl.key dt { font-weight: bold; }
-dl.key dd { margin: 0; }
+dl.key dd { margin: 0; overflow-wrap: anywhere; }
 .mono { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; }
 .lines { overflow-x: auto; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 0.95rem; }
 .pair { margin: 0 0 0.55rem; white-space: pre; }
@@ -288,6 +288,8 @@ td.n, th.n { text-align: right; }
 table.facts th { font-weight: normal; color: #444444; }
 @media (max-width: 40rem) {
   main { padding: 0.6rem; }
+  dl.key { grid-template-columns: 1fr; }
+  dl.key dd { margin-bottom: 0.3rem; }
   svg.chart { min-width: 34rem; }
   svg.chart.narrow { min-width: 0; }
 }

@@ -1,9 +1,17 @@
-// A stand-in for a solver run, for the browser test of the report: it enciphers a slice
-// of a code page 866 text with a drawn alphabet and key, fills the report's data as a run
-// that found the key would (the index of coincidence is computed for real, the scores and
-// confidences are made up), and writes the page and the same figures as JSON.
+// Helpers of the browser test of the report.
 //
-//   report_fixture TEXT LETTERS SEED solved|unconfident PAGE.html DATA.json
+//   report_fixture encipher TEXT LETTERS SEED DICTIONARY CIPHER.txt PLAIN.txt
+// cuts LETTERS letters (with the layout between them) from a code page 866 TEXT at a
+// drawn line start and enciphers them with a drawn mixed alphabet and a key word drawn
+// from DICTIONARY (one word a line), keeping the layout: the input of a real run.
+//
+//   report_fixture noise LETTERS SEED CIPHER.txt
+// writes LETTERS letters drawn all alike, in lines of 60: a text with no solution.
+//
+//   report_fixture page TEXT LETTERS SEED solved|unconfident PAGE.html DATA.json
+// stands in for a solver run: it enciphers a slice the same way, fills the report's data
+// as a run that found the key would (the index of coincidence is computed for real, the
+// scores and confidences are made up), and writes the page and the same figures as JSON.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,6 +21,7 @@
 #include <iterator>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "base/letters.h"
@@ -35,60 +44,125 @@ double coincidence(const std::vector<int>& letters, std::size_t from, std::size_
   return sum / (total * (total - 1));
 }
 
+// The figures in the shape of morvane-solve's --json, so one check reads both.
 nlohmann::json to_json(const ReportInput& in) {
-  nlohmann::json j;
-  j["input"] = in.input_name;
-  j["encoding"] = in.encoding;
-  j["model"] = in.model;
-  j["seed"] = in.seed;
-  j["threads"] = in.threads;
-  j["seconds"] = in.seconds;
-  j["version"] = in.version;
-  j["letters"] = in.letters;
-  j["letters_used"] = in.letters_used;
-  j["confident"] = in.confident;
-  j["score"] = in.score;
-  j["typical_russian"] = in.typical_russian;
-  j["typical_random"] = in.typical_random;
-  j["key_len"] = in.key_len;
-  j["key"] = in.key_word;
-  j["rotation"] = in.rotation;
-  j["dictionary"] = in.dictionary == morvane::solver::DictionaryCheck::found ? "found" : "not-found";
+  using nlohmann::json;
   std::string alphabet;
   for (int b : in.alphabet) alphabet += morvane::cp866_to_utf8(std::string(1, static_cast<char>(morvane::letter_byte(b))));
-  j["alphabet"] = alphabet;
-  j["confidence"] = in.confidence;
-  for (const auto& r : in.ic) j["ic"].push_back({{"key_len", r.key_len}, {"mean", r.mean}, {"columns", r.columns}});
-  for (const auto& l : in.lengths) j["lengths"].push_back({{"key_len", l.key_len}, {"score", l.score}});
-  j["course"] = in.course;
-  j["plain_counts"] = in.plain_counts;
-  j["cipher_counts"] = in.cipher_counts;
-  return j;
+  json ic = json::array(), lengths = json::array();
+  for (const auto& r : in.ic) ic.push_back({{"key_length", r.key_len}, {"columns", r.columns}, {"mean", r.mean}});
+  for (const auto& l : in.lengths) lengths.push_back({{"key_length", l.key_len}, {"score", l.score}});
+  std::vector<int> unsure;
+  for (int q = 0; q < kLetters; ++q)
+    if (morvane::solver::is_unsure(in, q)) unsure.push_back(q);
+  return json{
+      {"version", in.version},
+      {"confident", in.confident},
+      {"input", {{"name", in.input_name}, {"encoding", in.encoding}, {"letters", in.letters}, {"letters_used", in.letters_used}}},
+      {"model", {{"file", in.model}, {"typical_russian", in.typical_russian}, {"typical_random", in.typical_random}}},
+      {"seed", in.seed},
+      {"seed_given", in.seed_given},
+      {"threads", in.threads},
+      {"seconds", in.seconds},
+      {"score", in.score},
+      {"key_length", in.key_len},
+      {"key", in.key_word},
+      {"alphabet", alphabet},
+      {"rotation", in.rotation},
+      {"dictionary", {{"check", "not_found"}}},
+      {"confidence", in.confidence},
+      {"unsure_positions", unsure},
+      {"ic", ic},
+      {"lengths", lengths},
+      {"course", in.course},
+      {"plain_counts", in.plain_counts},
+      {"cipher_counts", in.cipher_counts},
+  };
 }
 
-}  // namespace
+std::string read_all(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
-int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::cerr << "usage: report_fixture TEXT LETTERS SEED solved|unconfident PAGE.html DATA.json\n";
-    return 2;
-  }
-  std::ifstream text_file(argv[1], std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(text_file)), std::istreambuf_iterator<char>());
-  const std::size_t want = std::stoul(argv[2]);
-  std::mt19937_64 gen(std::stoull(argv[3]));
-  const bool solved = std::string(argv[4]) == "solved";
-
-  // The slice: from a drawn line start, `want` letters with the layout between them.
+// From a drawn line start, `want` letters with the layout between them; empty when the
+// text is too short.
+std::string cut_slice(const std::string& text, std::size_t want, std::mt19937_64& gen, std::vector<int>& plain) {
   std::size_t start = std::uniform_int_distribution<std::size_t>(0, text.size() / 2)(gen);
   start = text.find('\n', start) + 1;
   std::string slice;
-  std::vector<int> plain;
   for (std::size_t i = start; i < text.size() && plain.size() < want; ++i) {
     slice += text[i];
     if (morvane::is_letter(static_cast<unsigned char>(text[i]))) plain.push_back(morvane::letter_index(static_cast<unsigned char>(text[i])));
   }
-  if (plain.size() < want) return std::cerr << "report_fixture: the text is too short\n", 1;
+  return plain.size() < want ? std::string() : slice;
+}
+
+// The slice enciphered, its layout kept; the cipher letters as indices into `cipher`.
+std::string encipher(const std::string& slice, const std::vector<int>& key, const std::array<int, kLetters>& alphabet,
+                     std::vector<int>& cipher) {
+  std::string out;
+  std::size_t n = 0;
+  for (const char ch : slice) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (!morvane::is_letter(b)) {
+      out += ch;
+      continue;
+    }
+    const int c = alphabet[static_cast<std::size_t>((morvane::letter_index(b) + key[n++ % key.size()]) % kLetters)];
+    cipher.push_back(c);
+    out += static_cast<char>(morvane::letter_byte(c));
+  }
+  return out;
+}
+
+int encipher_mode(char** argv) {
+  const std::string text = read_all(argv[2]);
+  std::mt19937_64 gen(std::stoull(argv[4]));
+  std::vector<int> plain;
+  const std::string slice = cut_slice(text, std::stoul(argv[3]), gen, plain);
+  if (slice.empty()) return std::cerr << "report_fixture: the text is too short\n", 1;
+  std::vector<std::string> words;
+  std::istringstream dict(read_all(argv[5]));
+  for (std::string w; std::getline(dict, w);) {
+    while (!w.empty() && (w.back() == '\r' || w.back() == ' ')) w.pop_back();
+    if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return morvane::is_letter(static_cast<unsigned char>(c)); }))
+      words.push_back(w);
+  }
+  if (words.empty()) return std::cerr << "report_fixture: no words in " << argv[5] << "\n", 1;
+  const std::string& word = words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(gen)];
+  std::vector<int> key;
+  for (const char c : word) key.push_back(morvane::letter_index(static_cast<unsigned char>(c)));
+  std::array<int, kLetters> alphabet{};
+  std::iota(alphabet.begin(), alphabet.end(), 0);
+  std::shuffle(alphabet.begin(), alphabet.end(), gen);
+  std::vector<int> cipher;
+  std::ofstream(argv[6], std::ios::binary) << encipher(slice, key, alphabet, cipher);
+  std::ofstream(argv[7], std::ios::binary) << slice;
+  std::cout << morvane::cp866_to_utf8(word) << '\n';
+  return 0;
+}
+
+int noise_mode(char** argv) {
+  std::mt19937_64 gen(std::stoull(argv[3]));
+  std::string out;
+  const std::size_t n = std::stoul(argv[2]);
+  for (std::size_t i = 0; i < n; ++i) {
+    out += static_cast<char>(morvane::letter_byte(std::uniform_int_distribution<int>(0, kLetters - 1)(gen)));
+    if (i % 60 == 59 || i + 1 == n) out += '\n';
+  }
+  std::ofstream(argv[4], std::ios::binary) << out;
+  return 0;
+}
+
+int page_mode(char** argv) {
+  const std::string text = read_all(argv[2]);
+  const std::size_t want = std::stoul(argv[3]);
+  std::mt19937_64 gen(std::stoull(argv[4]));
+  const bool solved = std::string(argv[5]) == "solved";
+  std::vector<int> plain;
+  const std::string slice = cut_slice(text, want, gen, plain);
+  if (slice.empty()) return std::cerr << "report_fixture: the text is too short\n", 1;
 
   ReportInput in;
   std::iota(in.alphabet.begin(), in.alphabet.end(), 0);
@@ -98,18 +172,8 @@ int main(int argc, char** argv) {
   for (int& k : key) k = std::uniform_int_distribution<int>(0, kLetters - 1)(gen);
 
   std::vector<int> cipher;
-  std::string cipher_bytes, plain_bytes = slice;
-  for (std::size_t i = 0, n = 0; i < slice.size(); ++i) {
-    const auto b = static_cast<unsigned char>(slice[i]);
-    if (!morvane::is_letter(b)) {
-      cipher_bytes += slice[i];
-      continue;
-    }
-    const int c = in.alphabet[static_cast<std::size_t>((morvane::letter_index(b) + key[n % key_len]) % kLetters)];
-    cipher.push_back(c);
-    cipher_bytes += static_cast<char>(morvane::letter_byte(c));
-    ++n;
-  }
+  const std::string cipher_bytes = encipher(slice, key, in.alphabet, cipher);
+  std::string plain_bytes = slice;
   if (!solved) {  // a wrong decipherment: the letters of the cipher shifted by one
     for (char& ch : plain_bytes)
       if (morvane::is_letter(static_cast<unsigned char>(ch)))
@@ -120,7 +184,7 @@ int main(int argc, char** argv) {
   in.encoding = "cp866";
   in.model = "build/dict/ru.model";
   in.seed_given = true;
-  in.seed = std::stoull(argv[3]);
+  in.seed = std::stoull(argv[4]);
   in.threads = 2;
   in.seconds = 1.234;
   in.version = "1.0";
@@ -155,7 +219,20 @@ int main(int argc, char** argv) {
   in.plain_text = morvane::cp866_to_utf8(plain_bytes);
   in.cipher_text = morvane::cp866_to_utf8(cipher_bytes);
 
-  std::ofstream(argv[5], std::ios::binary) << morvane::solver::report_html(in);
-  std::ofstream(argv[6], std::ios::binary) << to_json(in).dump(2) << '\n';
+  std::ofstream(argv[6], std::ios::binary) << morvane::solver::report_html(in);
+  std::ofstream(argv[7], std::ios::binary) << to_json(in).dump(2) << '\n';
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "encipher" && argc == 8) return encipher_mode(argv);
+  if (mode == "page" && argc == 8) return page_mode(argv);
+  if (mode == "noise" && argc == 5) return noise_mode(argv);
+  std::cerr << "usage: report_fixture encipher TEXT LETTERS SEED DICTIONARY CIPHER.txt PLAIN.txt\n"
+               "       report_fixture noise LETTERS SEED CIPHER.txt\n"
+               "       report_fixture page TEXT LETTERS SEED solved|unconfident PAGE.html DATA.json\n";
+  return 2;
 }

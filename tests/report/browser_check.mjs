@@ -1,0 +1,221 @@
+// Opens a morvane-solve report in headless Chromium and checks it as a reader's browser
+// would show it: it loads with no error and no request beyond its own file, it is
+// well-formed, every chart is there and laid out, the charts hold the figures of the
+// run's JSON, it fits a phone's width, and its picture is not blank.
+//
+//   node browser_check.mjs --page PAGE.html --json RUN.json [--png OUT.png]
+//                          [--expect confident|unconfident] [--chromium PATH]
+//
+// playwright-core is found in $MORVANE_NODE_MODULES (the test installs it there).
+import { createRequire } from 'node:module';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+if (!args.page || !args.json) {
+  console.error('usage: node browser_check.mjs --page PAGE.html --json RUN.json [--png OUT.png] [--expect confident|unconfident]');
+  process.exit(2);
+}
+const require = createRequire(join(resolve(process.env.MORVANE_NODE_MODULES || 'node_modules'), '..', 'x.js'));
+const { chromium } = require('playwright-core');
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) { passed++; console.log(`ok - ${name}`); }
+  else { failed++; console.log(`not ok - ${name}${detail ? ': ' + detail : ''}`); }
+}
+// Numbers from the page's attributes against the JSON's: the same doubles, both written
+// in their shortest exact form, so only a last-bit difference is let through.
+const near = (a, b) => Number.isFinite(a) && Number.isFinite(b) && Math.abs(a - b) <= 1e-12 * Math.max(1, Math.abs(b));
+function sameList(name, got, want) {
+  const bad = [];
+  if (got.length !== want.length) bad.push(`${got.length} values, want ${want.length}`);
+  for (let i = 0; i < Math.min(got.length, want.length); i++) if (!near(got[i], want[i])) bad.push(`[${i}] ${got[i]} != ${want[i]}`);
+  check(name, bad.length === 0, bad.slice(0, 4).join('; '));
+}
+
+const run = JSON.parse(readFileSync(args.json, 'utf8'));
+const pagePath = resolve(args.page);
+const pageUrl = pathToFileURL(pagePath).href;
+// As root Chromium needs --no-sandbox; the background services are kept off, since the
+// closed network refuses their connections and the test counts every request. Playwright
+// starts it with a new empty profile of its own.
+const browser = await chromium.launch({
+  executablePath: args.chromium || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 900 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const requests = [], problems = [];
+  page.on('request', (r) => requests.push(r.url()));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  const response = await page.goto(pageUrl, { waitUntil: 'load' });
+  await page.waitForTimeout(300);  // anything late (a font, an image) would show here
+
+  check('the page loads', response === null || response.ok(), response ? String(response.status()) : '');
+  check('no error or warning while loading', problems.length === 0, problems.join(' | '));
+  const foreign = requests.filter((u) => u !== pageUrl);
+  check('no request leaves the file', foreign.length === 0, foreign.join(' '));
+
+  // Well-formed: the file read as XHTML by the browser's own XML parser.
+  const source = readFileSync(pagePath, 'utf8');
+  const xmlError = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'application/xhtml+xml');
+    const e = doc.getElementsByTagName('parsererror');
+    return e.length ? e[0].textContent : '';
+  }, source);
+  check('the page is well-formed XML', xmlError === '', xmlError);
+  check('the page declares UTF-8', await page.evaluate(() => document.characterSet === 'UTF-8'));
+
+  // Every part is there and laid out at a size a reader can see.
+  const ids = ['verdict', 'ic-chart', 'length-score-chart', 'course-chart', 'freq-chart', 'alphabet-strip', 'text', 'facts'];
+  const boxes = await page.evaluate((list) => list.map((id) => {
+    const e = document.getElementById(id);
+    if (!e) return null;
+    const r = e.getBoundingClientRect();
+    return { w: r.width, h: r.height, visible: getComputedStyle(e).visibility !== 'hidden' && getComputedStyle(e).display !== 'none' };
+  }), ids);
+  ids.forEach((id, i) => check(`${id} is shown`, boxes[i] && boxes[i].visible && boxes[i].w > 200 && boxes[i].h > 40,
+                               JSON.stringify(boxes[i])));
+
+  // What the DOM says, gathered in one pass.
+  const dom = await page.evaluate(() => {
+    const num = (s) => (s === null || s === '' ? NaN : Number(s));
+    const list = (s) => (s ? s.trim().split(/\s+/).map(Number) : []);
+    const all = (sel) => [...document.querySelectorAll(sel)];
+    const verdict = document.getElementById('verdict');
+    const h1 = document.querySelector('main > h1');
+    return {
+      confident: verdict.dataset.confident,
+      verdictFirst: h1 && h1.nextElementSibling === verdict,
+      verdictTop: verdict.getBoundingClientRect().top,
+      verdictText: verdict.textContent,
+      score: num(verdict.dataset.score),
+      typicalRussian: num(verdict.dataset.typicalRussian),
+      typicalRandom: num(verdict.dataset.typicalRandom),
+      icChosen: num(document.getElementById('ic-chart').dataset.chosen),
+      ic: all('#ic-chart g.ic-length').map((g) => ({
+        len: num(g.dataset.keyLen), mean: num(g.dataset.mean), columns: list(g.dataset.columns),
+        dots: g.querySelectorAll('circle.ic-column').length,
+        tried: g.dataset.tried === 'true', chosen: g.dataset.chosen === 'true' })),
+      band: [num(document.getElementById('ic-chart').dataset.bandLow), num(document.getElementById('ic-chart').dataset.bandHigh)],
+      lengths: all('#length-score-chart g.length-score').map((g) => ({ len: num(g.dataset.keyLen), score: num(g.dataset.score),
+                                                                         chosen: g.dataset.chosen === 'true' })),
+      course: list(document.getElementById('course-chart').dataset.course),
+      courseCount: num(document.getElementById('course-chart').dataset.count),
+      freq: all('#freq-chart g.freq-letter').map((g) => ({ plain: num(g.dataset.plainCount), cipher: num(g.dataset.cipherCount),
+                                                           standard: num(g.dataset.standard) })),
+      cells: all('#alphabet-strip g.alphabet-cell').map((g) => ({ letter: g.dataset.letter, confidence: num(g.dataset.confidence),
+                                                                  unsure: g.dataset.unsure === 'true' })),
+      alphabet: document.getElementById('alphabet-strip').dataset.alphabet,
+      keyWord: document.getElementById('key-word').dataset.keyWord,
+      keyLen: num(document.getElementById('key-len').dataset.keyLen),
+      rotation: num(document.getElementById('rotation').dataset.rotation),
+      dictionary: document.getElementById('dictionary-check').dataset.check,
+      facts: Object.fromEntries(all('#facts tr[data-fact]').map((r) => [r.dataset.fact, r.dataset.value])),
+      textLines: all('#text .pair').length,
+    };
+  });
+
+  const expectConfident = args.expect ? args.expect === 'confident' : run.confident;
+  check('the verdict matches the run', dom.confident === String(run.confident) && run.confident === expectConfident,
+        `page ${dom.confident}, JSON ${run.confident}, expected ${expectConfident}`);
+  check('the verdict comes first, at the top', dom.verdictFirst && dom.verdictTop < 200, `top ${dom.verdictTop}`);
+  check('the verdict says it in words',
+        dom.verdictText.includes(run.confident ? 'Похоже на русский текст' : 'Уверенного решения нет'), dom.verdictText.slice(0, 80));
+  check('score and typical figures', near(dom.score, run.score) && near(dom.typicalRussian, run.model.typical_russian) &&
+        near(dom.typicalRandom, run.model.typical_random), JSON.stringify([dom.score, dom.typicalRussian, dom.typicalRandom]));
+
+  // The IC chart: 16 lengths, each mean and column value, lengths tried and chosen.
+  check('IC chart has the 16 trial lengths', dom.ic.length === 16 && dom.ic.every((g, i) => g.len === i + 1));
+  sameList('IC means', dom.ic.map((g) => g.mean), run.ic.map((r) => r.mean));
+  sameList('IC of every column', dom.ic.flatMap((g) => g.columns), run.ic.flatMap((r) => r.columns));
+  check('every column value is drawn', dom.ic.every((g, i) => g.dots === run.ic[i].columns.filter(Number.isFinite).length));
+  const triedSet = new Set(run.lengths.map((l) => l.key_length));
+  check('IC chart marks the lengths tried', dom.ic.every((g) => g.tried === triedSet.has(g.len)));
+  check('IC chart marks the length chosen', dom.icChosen === run.key_length &&
+        dom.ic.filter((g) => g.chosen).map((g) => g.len).join() === (run.key_length >= 1 && run.key_length <= 16 ? String(run.key_length) : ''));
+  check('IC band is 0.045-0.065', dom.band[0] === 0.045 && dom.band[1] === 0.065);
+
+  // The scores: each length tried, in the order tried, and the course.
+  check('one score for each length tried', dom.lengths.length === run.lengths.length &&
+        dom.lengths.every((l, i) => l.len === run.lengths[i].key_length));
+  sameList('score of each length tried', dom.lengths.map((l) => l.score), run.lengths.map((l) => l.score));
+  check('the chosen length is marked among the scores',
+        dom.lengths.every((l) => l.chosen === (l.len === run.key_length)) && dom.lengths.some((l) => l.chosen));
+  check('the course has every step', dom.courseCount === run.course.length, `${dom.courseCount} vs ${run.course.length}`);
+  if (run.course.length <= 2000) sameList('the best score over the course', dom.course, run.course);
+
+  // Letter frequencies: the counts of both texts and the standard table.
+  sameList('plaintext letter counts', dom.freq.map((f) => f.plain), run.plain_counts);
+  sameList('ciphertext letter counts', dom.freq.map((f) => f.cipher), run.cipher_counts);
+  if (run.standard_frequencies)
+    check('standard frequencies', dom.freq.every((f, i) => Math.abs(f.standard - run.standard_frequencies[i]) < 5e-8));
+
+  // The alphabet strip, the key word and its notes.
+  check('the alphabet strip holds the alphabet', dom.alphabet === run.alphabet && dom.cells.map((c) => c.letter).join('') === run.alphabet,
+        `${dom.alphabet} vs ${run.alphabet}`);
+  sameList('confidence of each position', dom.cells.map((c) => c.confidence), run.confidence);
+  if (run.unsure_positions)
+    check('unsure positions', dom.cells.map((c, i) => (c.unsure ? i : -1)).filter((i) => i >= 0).join() === run.unsure_positions.join(),
+          dom.cells.map((c, i) => (c.unsure ? i : -1)).filter((i) => i >= 0).join());
+  check('key word and length', dom.keyWord === run.key && dom.keyLen === run.key_length, `${dom.keyWord} ${dom.keyLen}`);
+  check('rotation', dom.rotation === run.rotation, `${dom.rotation} vs ${run.rotation}`);
+  check('dictionary check', dom.dictionary === run.dictionary.check, `${dom.dictionary} vs ${run.dictionary.check}`);
+  check('the first lines of the text', dom.textLines > 0, String(dom.textLines));
+
+  // The run's facts.
+  const f = dom.facts;
+  check('facts: input, letters, encoding', f.input === run.input.name && Number(f.letters) === run.input.letters &&
+        Number(f['letters-used']) === run.input.letters_used && f.encoding === run.input.encoding, JSON.stringify(f));
+  check('facts: model, seed, threads, time, version', f.model === run.model.file && f.seed === (run.seed_given ? String(run.seed) : '') &&
+        Number(f.threads) === run.threads && near(Number(f.time), run.seconds) && f.version === run.version, JSON.stringify(f));
+
+  // The picture: the whole page as a PNG, which must not be blank.
+  const png = await page.screenshot({ fullPage: true, type: 'png' });
+  if (args.png) writeFileSync(args.png, png);
+  const probe = await context.newPage();
+  await probe.setContent('<canvas id="c"></canvas>');
+  const pixels = await probe.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.getElementById('c');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let ink = 0;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) {
+      if (d[i] < 235 || d[i + 1] < 235 || d[i + 2] < 235) ink++;
+      colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | d[i + 2] >> 4);
+    }
+    return { width: c.width, height: c.height, ink: ink / (d.length / (4 * 7)), colours: colours.size };
+  }, png.toString('base64'));
+  await probe.close();
+  check('the picture is not blank', pixels.height > 1500 && pixels.ink > 0.04 && pixels.colours > 20, JSON.stringify(pixels));
+
+  // A phone's width: the page itself never scrolls sideways (wide charts scroll in their boxes).
+  await page.setViewportSize({ width: 390, height: 844 });
+  const phone = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, verdict: document.getElementById('verdict').getBoundingClientRect().width }));
+  check('fits a phone\'s width', phone.page <= 391 && phone.verdict > 300, JSON.stringify(phone));
+
+  // Print: every chart is still shown, and the page prints.
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.emulateMedia({ media: 'print' });
+  const printed = await page.evaluate((list) => list.every((id) => document.getElementById(id).getBoundingClientRect().width > 200), ids);
+  const pdf = await page.pdf({ format: 'A4' });
+  check('prints with every chart', printed && pdf.length > 10000, `pdf ${pdf.length} bytes`);
+} finally {
+  await browser.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
