@@ -1,28 +1,22 @@
-// The global state record: every stage reads what earlier stages left here and
-// leaves its own result here. reset_state() puts every field back to its start value.
+// The global state record: every stage procedure of the dialogue reads what earlier
+// stages left here and leaves its own result here. reset_state() puts every field back to
+// its start value. The fields marked "(reference forms)" serve only the plain forms of the
+// computations that tests check the program's fast forms against.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "analysis/findalpha.h"
+#include "analysis/shift_table.h"
+#include "analysis/tallies.h"
 #include "base/letters.h"
 #include "kernel/scaled_sum.h"
 #include "platform/textfile.h"
+#include "text/alphabet.h"
 
 namespace morvane {
-
-// letter_likelihood of every (standard frequency, count) pair that the column tallies
-// hold, with the logarithms used where the products fall below the extended range.
-struct LikelihoodTable {
-  bool ready = false;
-  std::vector<std::int64_t> counts;  // distinct counts, ascending
-  std::vector<Row> value;            // value[k][b]: likelihood of counts[k] at frequency b
-  std::vector<Row> log_value;        // its logarithm, computed in closed form
-  std::vector<Row> posterior;        // posterior[k][b]: letter_posterior for counts[k]
-  std::vector<Row> log_posterior;    // its logarithm, computed in closed form
-};
 
 struct State {
   // Files
@@ -31,29 +25,29 @@ struct State {
   TextReader dict;    // the dictionary of mode d
 
   // Cipher
-  std::array<std::uint8_t, kLetters> cipher_alph{};  // mixed alphabet by position
-  std::vector<std::uint8_t> key_buf;                 // key word, key_len letter bytes
-  int key_len = 0;                                    // letters of the key word
-  std::int64_t letter_total = 0;                      // letters of the source
+  Alphabet cipher_alph{};             // mixed alphabet by position
+  std::vector<std::uint8_t> key_buf;  // key word, key_len letter bytes
+  int key_len = 0;                    // letters of the key word
+  std::int64_t letter_total = 0;      // letters of the source
 
   // Key length
-  Tally ic_counts{};  // letter counts of the one column that count_column examined
+  Tally ic_counts{};  // letter counts of the one column count_column examined (reference forms)
 
   // Tallies and likelihoods
-  std::vector<Tally> col_tally;      // letter counts of each key column
-  NormalisingCache posterior_a;      // letter_posterior_a's sum, for (column, cipher letter)
-  NormalisingCache posterior_b;      // letter_posterior_b's sum, for (column, cipher letter)
-  LikelihoodTable likelihoods;       // every likelihood the stages need, once per run
+  std::vector<Tally> col_tally;   // letter counts of each key column
+  LikelihoodTable likelihoods;    // every likelihood the stages need, once per run
+  NormalisingCache posterior_a;   // letter_posterior_a's sum, for (column, cipher letter) (reference forms)
+  NormalisingCache posterior_b;   // letter_posterior_b's sum, likewise (reference forms)
 
   // Shift table and key search
-  NormalisingCache shift_cache;      // shift_prob's sum, for (first column, second column)
-  std::array<double, kLetters> shift_weights{};  // the 32 weights of that pair
-  long double shift_table[kMaxKeyLen][kMaxKeyLen][kLetters] = {};  // [i][j][shift], i < j
-  int dict_look = 0;                 // byte read ahead from the dictionary (0: none yet)
+  ShiftTable shift_table{};       // [i][j][shift], i < j
+  NormalisingCache shift_cache;   // shift_prob's sum, for (first column, second column) (reference forms)
+  std::array<double, kLetters> shift_weights{};  // the 32 weights of that pair (reference forms)
+  int dict_look = 0;              // byte read ahead from the dictionary, 0: none yet (reference forms)
 
   // Alphabet recovery
-  NormalisingCache position_cache;       // position_prob's sum, for the cipher letter
-  long double pk_table[kLetters][kLetters] = {};  // [position][cipher letter]
+  PkTable pk_table{};               // [position][cipher letter]
+  NormalisingCache position_cache;  // position_prob's sum, for the cipher letter (reference forms)
 };
 
 extern State g;

@@ -1,13 +1,9 @@
-// The key-length stage.
+// The key-length estimate.
 #include "analysis/findkeylen.h"
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
-#include "driver/answers.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
 #include "text/source.h"
 
 namespace morvane {
@@ -26,19 +22,6 @@ constexpr int kNarrowCycle = 143;
 
 }  // namespace
 
-void count_column(int period, int offset) {
-  g.ic_counts.fill(0);
-  rewind_source();
-  int b;
-  for (int k = 0; k < offset; ++k)
-    if (next_symbol() == kEndMark) return;
-  while ((b = next_symbol()) != kEndMark) {
-    ++g.ic_counts[static_cast<std::size_t>(b - 0x80)];
-    for (int k = 0; k < period - 1; ++k)
-      if (next_symbol() == kEndMark) return;
-  }
-}
-
 double ic_of(const Tally& counts, std::int64_t nominal_length) {
   float s = 0;
   for (const std::int64_t n : counts) {
@@ -50,11 +33,7 @@ double ic_of(const Tally& counts, std::int64_t nominal_length) {
   return static_cast<double>(static_cast<long double>(s) / static_cast<long double>(d));
 }
 
-double column_ic(int period, int offset) {
-  return ic_of(g.ic_counts, (g.letter_total - offset) / period);
-}
-
-ColumnCounts count_all_columns() {
+ColumnCounts count_all_columns(TextReader& source) {
   using Cells = std::array<std::uint32_t, kLetters>;
   std::vector<Cells> wide(kWideCycle, Cells{}), narrow(kNarrowCycle, Cells{});
   auto all = std::make_unique<ColumnCounts>();
@@ -71,9 +50,9 @@ ColumnCounts count_all_columns() {
   };
   std::size_t w = 0, n = 0;
   std::uint32_t since_fold = 0;
-  for_each_letter([&](unsigned char b) {
-    ++wide[w][b - 0x80];
-    ++narrow[n][b - 0x80];
+  for_each_letter(source, [&](unsigned char b) {
+    ++wide[w][letter_index(b)];
+    ++narrow[n][letter_index(b)];
     if (++w == kWideCycle) w = 0;
     if (++n == kNarrowCycle) n = 0;
     if (++since_fold == 0x7FFFFFFFu) {
@@ -90,39 +69,29 @@ bool ic_qualifies(float ic) {
   return std::fabs(diff) < kIcTolerance;
 }
 
-void findkeylen() {
-  say_text("\n*** Нахождение длины ключевого слова ***\n"_cp);
-  say_text("\nПоказать подробно? ('Enter' - Да)"_cp);
-  const bool listing = read_key() == kEnter;
-  const ColumnCounts columns = count_all_columns();
-  int best_len = 0;
+KeyLengthEstimate estimate_key_length(const ColumnCounts& columns, std::int64_t letter_total) {
+  KeyLengthEstimate e;
   float best_share = 0.1f;
   for (int period = 1; period <= kTrialLengths; ++period) {
-    if (listing) {
-      clear_screen();
-      say("\n       [√] - ИС попадает в интервал 0.045-0.065\n       распечатка ИС для длины слова %d\n"_cp, period);
-    }
+    auto& ics = e.ic[period - 1];
+    auto& qualifies = e.qualifies[period - 1];
     float qualifying = 0;
     for (int offset = 0; offset < period; ++offset) {
-      const Tally& counts = columns[period - 1][offset];
-      const std::int64_t nominal = (g.letter_total - offset) / period;
-      const auto ic = static_cast<float>(ic_of(counts, nominal));
-      if (listing) say("\n%.3f \t\t\tj = %d", static_cast<double>(ic), offset);
-      if (nominal >= 2 && ic_qualifies(ic)) {
-        if (listing) say_text("\t[√]"_cp);
-        qualifying += 1.0f;
-      }
+      const std::int64_t nominal = (letter_total - offset) / period;
+      const auto ic = static_cast<float>(ic_of(columns[period - 1][offset], nominal));
+      const bool counts = nominal >= 2 && ic_qualifies(ic);
+      ics.push_back(ic);
+      qualifies.push_back(counts);
+      if (counts) qualifying += 1.0f;
     }
+    // Ties keep the shorter length; a multiple of the best so far never replaces it.
     const long double share = static_cast<long double>(qualifying) / period;
-    if (share > static_cast<long double>(best_share) && (best_len == 0 || period % best_len != 0)) {
+    if (share > static_cast<long double>(best_share) && (e.proposal == 0 || period % e.proposal != 0)) {
       best_share = static_cast<float>(share);
-      best_len = period;
+      e.proposal = period;
     }
-    if (listing) read_key();
   }
-  say("\n\nБольше всего подходит длина = %d\nВведите ваш вариант:"_cp, best_len);
-  g.key_len = static_cast<int>(ask_number(1, kMaxKeyLen,
-      "\nДлина ключа - число от 1 до 16. Введите ваш вариант:"_cp));
+  return e;
 }
 
 }  // namespace morvane

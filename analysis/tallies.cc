@@ -1,91 +1,38 @@
-// Column tallies, letter likelihoods and posteriors.
+// Column tallies and the likelihood table.
 #include "analysis/tallies.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/products.h"
 #include "text/source.h"
 
 namespace morvane {
 
-void build_tallies() {
-  g.col_tally.assign(static_cast<std::size_t>(g.key_len), Tally{});
+std::vector<Tally> count_tallies(TextReader& source, int key_len) {
+  std::vector<Tally> tallies(static_cast<std::size_t>(key_len), Tally{});
   std::size_t r = 0;
-  const std::size_t n = g.col_tally.size();
-  for_each_letter([&](unsigned char b) {
-    ++g.col_tally[r][b - 0x80];
+  const std::size_t n = tallies.size();
+  for_each_letter(source, [&](unsigned char b) {
+    ++tallies[r][letter_index(b)];
     if (++r == n) r = 0;
   });
-  g.likelihoods = LikelihoodTable{};
+  return tallies;
 }
 
-std::int64_t column_length() { return g.letter_total / g.key_len; }
-
-long double letter_likelihood(float p, std::int64_t n) {
-  const std::int64_t m = column_length();
-  const long double pe = p;
-  const long double q = 1.0L - pe;
-  long double result = 1.0L;
-  std::int64_t k = 0;
-  for (; k < n; ++k) {
-    result = result * pe;
-    result = result * q;
-  }
-  for (; k < m - n; ++k) result = result * q;
-  return result;
-}
-
-long double log_likelihood(float p, std::int64_t n) {
-  const std::int64_t m = column_length();
+long double log_likelihood(float p, std::int64_t n, std::int64_t m) {
   const long double lp = std::log(static_cast<long double>(p));
   const long double lq = std::log(1.0L - static_cast<long double>(p));
   if (2 * n <= m) return static_cast<long double>(n) * lp + static_cast<long double>(m - n) * lq;
   return static_cast<long double>(n) * (lp + lq);
 }
 
-namespace {
-
-// Logarithms of posteriors from the logarithms of the likelihoods of one count.
 Row log_posteriors_from(const Row& log_likelihoods) {
   const long double total = log_sum_exp(log_likelihoods);
   Row out;
   for (std::size_t b = 0; b < kLetters; ++b) out[b] = log_likelihoods[b] - total;
   return out;
-}
-
-}  // namespace
-
-Row log_posteriors(std::int64_t n) {
-  Row logs;
-  for (std::size_t b = 0; b < kLetters; ++b) logs[b] = log_likelihood(freq_table[b], n);
-  return log_posteriors_from(logs);
-}
-
-namespace {
-
-long double letter_posterior(NormalisingCache& c, int plain, int cipher, int column) {
-  const std::int64_t n = g.col_tally[static_cast<std::size_t>(column)][static_cast<std::size_t>(cipher)];
-  if (c.sum == 0 || c.first != column || c.second != cipher) {
-    Row terms;
-    for (int b = 0; b < kLetters; ++b) terms[static_cast<std::size_t>(b)] = letter_likelihood(freq_table[static_cast<std::size_t>(b)], n);
-    c.scaled = normalise(terms, c.sum, c.logs,
-                         [&](int b) { return log_likelihood(freq_table[static_cast<std::size_t>(b)], n); });
-    c.first = column;
-    c.second = cipher;
-  }
-  if (c.scaled) return std::exp(c.logs[static_cast<std::size_t>(plain)]) / c.sum;
-  return letter_likelihood(freq_table[static_cast<std::size_t>(plain)], n) / c.sum;
-}
-
-}  // namespace
-
-long double letter_posterior_a(int plain, int cipher, int column) {
-  return letter_posterior(g.posterior_a, plain, cipher, column);
-}
-
-long double letter_posterior_b(int plain, int cipher, int column) {
-  return letter_posterior(g.posterior_b, plain, cipher, column);
 }
 
 namespace {
@@ -95,11 +42,9 @@ const long double kBelowRange = std::log(std::numeric_limits<long double>::min()
 
 }  // namespace
 
-void prepare_likelihoods() {
-  LikelihoodTable& t = g.likelihoods;
-  if (t.ready) return;
-  t.counts.clear();
-  for (const Tally& row : g.col_tally) t.counts.insert(t.counts.end(), row.begin(), row.end());
+LikelihoodTable prepare_likelihoods(const std::vector<Tally>& tallies, std::int64_t m) {
+  LikelihoodTable t;
+  for (const Tally& row : tallies) t.counts.insert(t.counts.end(), row.begin(), row.end());
   std::sort(t.counts.begin(), t.counts.end());
   t.counts.erase(std::unique(t.counts.begin(), t.counts.end()), t.counts.end());
   const std::size_t rows = t.counts.size();
@@ -107,9 +52,8 @@ void prepare_likelihoods() {
   t.log_value.assign(rows, Row{});
   t.posterior.assign(rows, Row{});
   t.log_posterior.assign(rows, Row{});
-  const std::int64_t m = column_length();
 
-  // The first loop of the literal product is the same for every count of a frequency:
+  // The first loop of the repeated product is the same for every count of a frequency:
   // head[b] goes on from the previous (smaller) count.
   Row head;
   head.fill(1.0L);
@@ -127,7 +71,7 @@ void prepare_likelihoods() {
         head[b] = head[b] * pe;
         head[b] = head[b] * q[b];
       }
-      t.log_value[k][b] = log_likelihood(freq_table[b], n);
+      t.log_value[k][b] = log_likelihood(freq_table[b], n, m);
       largest_log = std::max(largest_log, t.log_value[k][b]);
     }
     if (largest_log < kBelowRange) continue;  // only the logarithms are used there
@@ -144,20 +88,11 @@ void prepare_likelihoods() {
     t.log_posterior[k] = log_posteriors_from(t.log_value[k]);
   }
   t.ready = true;
+  return t;
 }
 
-namespace {
-
-std::size_t count_row(std::int64_t n) {
-  const auto& c = g.likelihoods.counts;
-  return static_cast<std::size_t>(std::lower_bound(c.begin(), c.end(), n) - c.begin());
+std::size_t LikelihoodTable::row_of(std::int64_t n) const {
+  return static_cast<std::size_t>(std::lower_bound(counts.begin(), counts.end(), n) - counts.begin());
 }
-
-}  // namespace
-
-const Row& likelihoods_of(std::int64_t n) { return g.likelihoods.value[count_row(n)]; }
-const Row& logs_of(std::int64_t n) { return g.likelihoods.log_value[count_row(n)]; }
-const Row& posteriors_of(std::int64_t n) { return g.likelihoods.posterior[count_row(n)]; }
-const Row& log_posteriors_of(std::int64_t n) { return g.likelihoods.log_posterior[count_row(n)]; }
 
 }  // namespace morvane

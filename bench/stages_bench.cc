@@ -11,11 +11,15 @@
 #include "analysis/findkeylen.h"
 #include "analysis/shift_table.h"
 #include "analysis/tallies.h"
+#include "dialogue/tallies.h"
+#include "reference/reference.h"
 #include "state.h"
 #include "text/source.h"
 
 namespace morvane {
 namespace {
+
+namespace ref = morvane::reference;
 
 // Makes g.source a ciphertext of `letters` letters and builds the tallies for key_len.
 void prepare(std::int64_t letters, int key_len) {
@@ -34,7 +38,7 @@ void prepare(std::int64_t letters, int key_len) {
     std::fclose(f);
   }
   text_open_read(g.source, name);
-  count_letters(g.source);
+  g.letter_total = count_letters(g.source);
   g.key_len = key_len;
   g.key_buf.resize(static_cast<std::size_t>(key_len));
   for (int i = 0; i < key_len; ++i) g.key_buf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x80 + key[static_cast<std::size_t>(i)]);
@@ -44,13 +48,8 @@ void prepare(std::int64_t letters, int key_len) {
 void shift_table_fast(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.likelihoods = LikelihoodTable{};
-    prepare_likelihoods();
-    PosteriorRows post(static_cast<std::size_t>(g.key_len));
-    for (int r = 0; r < g.key_len; ++r)
-      for (int x = 0; x < kLetters; ++x) post[r][x] = &posteriors_of(g.col_tally[r][x]);
-    for (int i = 0; i + 1 < g.key_len; ++i)
-      for (int j = i + 1; j < g.key_len; ++j) benchmark::DoNotOptimize(pair_shift_probs(post, i, j));
+    const LikelihoodTable t = prepare_likelihoods(g.col_tally, column_length(g.letter_total, g.key_len));
+    benchmark::DoNotOptimize(shift_table_of(g.col_tally, t));
   }
 }
 
@@ -61,15 +60,15 @@ void shift_table_literal(benchmark::State& state) {
     g.posterior_a = g.posterior_b = NormalisingCache{};
     for (int i = 0; i + 1 < g.key_len; ++i)
       for (int j = i + 1; j < g.key_len; ++j)
-        for (int s = 0; s < kLetters; ++s) benchmark::DoNotOptimize(shift_prob(i, j, s));
+        for (int s = 0; s < kLetters; ++s) benchmark::DoNotOptimize(ref::shift_prob(i, j, s));
   }
 }
 
 void pk_table_fast(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.likelihoods = LikelihoodTable{};
-    fill_pk_table();
+    const LikelihoodTable t = prepare_likelihoods(g.col_tally, column_length(g.letter_total, g.key_len));
+    benchmark::DoNotOptimize(pk_table_of(g.col_tally, g.key_buf, t));
   }
 }
 
@@ -78,13 +77,13 @@ void pk_table_literal(benchmark::State& state) {
   for (auto _ : state) {
     g.position_cache = NormalisingCache{};
     for (int y = 0; y < kLetters; ++y)
-      for (int a = 0; a < kLetters; ++a) benchmark::DoNotOptimize(position_prob(a, y));
+      for (int a = 0; a < kLetters; ++a) benchmark::DoNotOptimize(ref::position_prob(a, y));
   }
 }
 
 void key_length_fast(benchmark::State& state) {
   prepare(state.range(0), 1);
-  for (auto _ : state) benchmark::DoNotOptimize(count_all_columns());
+  for (auto _ : state) benchmark::DoNotOptimize(count_all_columns(g.source));
 }
 
 void key_length_literal(benchmark::State& state) {
@@ -92,17 +91,14 @@ void key_length_literal(benchmark::State& state) {
   for (auto _ : state)
     for (int period = 1; period <= kTrialLengths; ++period)
       for (int offset = 0; offset < period; ++offset) {
-        count_column(period, offset);
-        benchmark::DoNotOptimize(column_ic(period, offset));
+        ref::count_column(period, offset);
+        benchmark::DoNotOptimize(ref::column_ic(period, offset));
       }
 }
 
-void likelihood_table(benchmark::State& state) {
+void likelihoods(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    g.likelihoods = LikelihoodTable{};
-    prepare_likelihoods();
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(prepare_likelihoods(g.col_tally, column_length(g.letter_total, g.key_len)));
 }
 
 BENCHMARK(shift_table_fast)->Args({10'000, 15})->Args({10'000, 5})->Unit(benchmark::kMillisecond);
@@ -111,7 +107,7 @@ BENCHMARK(pk_table_fast)->Args({10'000, 15})->Args({100'000, 15})->Unit(benchmar
 BENCHMARK(pk_table_literal)->Args({10'000, 15})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(key_length_fast)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(key_length_literal)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(likelihood_table)->Args({1'000'000, 15})->Args({10'000'000, 15})->Args({1'000'000, 5})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(likelihoods)->Args({1'000'000, 15})->Args({10'000'000, 15})->Args({1'000'000, 5})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace morvane

@@ -1,11 +1,11 @@
 // Reading and checking typed answers.
-#include "driver/answers.h"
+#include "dialogue/answers.h"
 
-#include "driver/report.h"
+#include "dialogue/report.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"
-#include "text/source.h"
+#include "base/letters.h"
 
 namespace morvane {
 

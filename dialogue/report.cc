@@ -1,9 +1,10 @@
 // Error reports and the end of a run.
-#include "driver/report.h"
+#include "dialogue/report.h"
 
 #include <cstring>
 
 #include "platform/console.h"
+#include "state.h"
 
 namespace morvane {
 
@@ -21,6 +22,10 @@ void fail(const char* message, int errno_value, int status) {
 void fail(const char* message, int status) {
   say_err("%s\n", message);
   end_run(status);
+}
+
+void check_source() {
+  if (g.source.error != 0) fail("\nSource file read error!", g.source.error, kStatusIo);
 }
 
 }  // namespace morvane

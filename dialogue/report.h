@@ -27,4 +27,7 @@ void report(const char* message, int errno_value);
 // Writes "message\n" to the error stream and ends the run.
 [[noreturn]] void fail(const char* message, int status);
 
+// Ends the run with a report when a read of the source failed.
+void check_source();
+
 }  // namespace morvane

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/findalpha.h"
-#include "analysis/findkeylen.h"
-#include "analysis/findkeyword.h"
-#include "analysis/shift_table.h"
-#include "analysis/tallies.h"
-#include "driver/answers.h"
-#include "driver/report.h"
+#include "dialogue/alphabet.h"
+#include "dialogue/answers.h"
+#include "dialogue/cipher.h"
+#include "dialogue/findalpha.h"
+#include "dialogue/findkeylen.h"
+#include "dialogue/findkeyword.h"
+#include "dialogue/report.h"
+#include "dialogue/shift_table.h"
+#include "dialogue/tallies.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"
-#include "text/alphabet.h"
-#include "text/cipher.h"
 
 namespace morvane {
 

@@ -6,20 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "dialogue/alphabet.h"
+#include "dialogue/cipher.h"
+#include "dialogue/findalpha.h"
+#include "dialogue/report.h"
 #include "driver/break_cipher.h"
-#include "driver/report.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"
-#include "text/alphabet.h"
-#include "text/cipher.h"
 #include "text/source.h"
 
 namespace morvane {
 
 namespace {
-
-constexpr const char* kFallbackAlphabet = "alph_our.txt";
 
 // The key word of the command line in code page 866, or empty when it is refused.
 std::string command_line_key(std::string_view arg) {
@@ -42,7 +41,7 @@ void run_cipher(char mode, const char* alph_file) {
   if (!text_open_read(alph, alph_file)) {
     say_text("Файл не найден. Используется findalpha!\n"_cp);
     read_key();
-    if (!text_open_read(alph, kFallbackAlphabet))
+    if (!text_open_read(alph, kAlphabetFile))
       fail("\nAlphabet file alph_our.txt not found!", errno, kStatusOpen);
   }
   read_alph(alph);
@@ -74,7 +73,8 @@ void run_mode(int argc, char** argv) {
   if (cipher_mode && same_file(argv[5], argv[3]))
     fail("\nФайл результата совпадает с файлом алфавита!"_cp, kStatusSameFile);
   if (!text_open_write(g.result, argv[3])) fail("\nResult file cannot be created!", errno, kStatusOpen);
-  count_letters(g.source);
+  g.letter_total += count_letters(g.source);
+  check_source();
   if (cipher_mode)
     run_cipher(mode, argv[5]);
   else if (mode == 'd')

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dialogue/alphabet.h"
 #include "fuzz/fuzz_util.h"
 #include "text/alphabet.h"
 
@@ -22,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(g.cipher_alph[i] == (i < want.size() ? want[i] : kNoByte));
 
   // Each byte's position is the first that holds it, or -1 when none does.
-  const std::array<int, 256> pos = alph_positions();
+  const std::array<int, 256> pos = alph_positions(g.cipher_alph);
   for (int b = 0; b < 256; ++b) {
     const int p = pos[static_cast<std::size_t>(b)];
     FUZZ_CHECK(p >= -1 && p < kLetters);
-    FUZZ_CHECK(p == alph_index(static_cast<std::uint8_t>(b)));
+    FUZZ_CHECK(p == alph_index(g.cipher_alph, static_cast<std::uint8_t>(b)));
     for (int i = 0; i < (p < 0 ? kLetters : p); ++i) FUZZ_CHECK(g.cipher_alph[static_cast<std::size_t>(i)] != b);
     if (p >= 0) FUZZ_CHECK(g.cipher_alph[static_cast<std::size_t>(p)] == b);
   }

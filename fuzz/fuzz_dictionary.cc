@@ -1,5 +1,5 @@
 // The dictionary reader: the first byte picks the key length 1..16, the rest is the
-// dictionary file. next_dict_word must hand out exactly the letters of the file, in
+// dictionary file. read_dict_word must hand out exactly the letters of the file, in
 // order, key_len at a time (separators skipped, a last fragment dropped), each as a
 // letter index 0..31, and then report the end again and again.
 #include <cstddef>
@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "analysis/findkeyword.h"
-#include "driver/report.h"
 #include "fuzz/fuzz_util.h"
-#include "text/source.h"
 
 using namespace morvane;
 
@@ -25,22 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::MemFile mem(data + 1, size - 1);
   FUZZ_CHECK(text_open_read(g.dict, mem.name()));
-  std::vector<int> w;
+  DictReader d{g.dict};
+  std::vector<int> w(len);
   std::size_t words = 0;
-  try {
-    while (next_dict_word(w)) {
-      FUZZ_CHECK(w.size() == len);
-      FUZZ_CHECK((words + 1) * len <= letters.size());
-      for (std::size_t i = 0; i < len; ++i) {
-        FUZZ_CHECK(w[i] >= 0 && w[i] < kLetters);
-        FUZZ_CHECK(w[i] == letters[words * len + i]);
-      }
-      ++words;
+  DictRead r;
+  while ((r = read_dict_word(d, g.key_len, w.data())) == DictRead::word) {
+    FUZZ_CHECK((words + 1) * len <= letters.size());
+    for (std::size_t i = 0; i < len; ++i) {
+      FUZZ_CHECK(w[i] >= 0 && w[i] < kLetters);
+      FUZZ_CHECK(w[i] == letters[words * len + i]);
     }
-    FUZZ_CHECK(!next_dict_word(w));
-  } catch (const RunEnd&) {
-    FUZZ_CHECK(false);  // a file in memory cannot fail to read
+    ++words;
   }
+  FUZZ_CHECK(r == DictRead::end);  // a file in memory cannot fail to read
+  FUZZ_CHECK(read_dict_word(d, g.key_len, w.data()) == DictRead::end);
   FUZZ_CHECK(words == letters.size() / len);
   reset_state();
   return 0;

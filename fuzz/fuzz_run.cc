@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "dialogue/report.h"
 #include "fuzz/fuzz_util.h"
 #include "text/source.h"
 

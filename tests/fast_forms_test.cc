@@ -7,7 +7,8 @@
 #include "analysis/findalpha.h"
 #include "analysis/findkeylen.h"
 #include "analysis/shift_table.h"
-#include "analysis/tallies.h"
+#include "dialogue/tallies.h"
+#include "reference/reference.h"
 #include "test_util.h"
 
 namespace morvane::test {
@@ -30,19 +31,19 @@ class FastFormsOnProse : public ConsoleTest {
     g.key_len = key_len;
     g.key_buf.assign(key.begin(), key.end());
     build_tallies();
-    prepare_likelihoods();
+    likelihood_table();
   }
 };
 
 TEST_F(FastFormsOnProse, KeyLengthCountsAndIcs) {
   prepare(5065, 1);
-  const ColumnCounts all = count_all_columns();
+  const ColumnCounts all = count_all_columns(g.source);
   for (int period = 1; period <= kTrialLengths; ++period)
     for (int offset = 0; offset < period; ++offset) {
-      count_column(period, offset);
+      ref::count_column(period, offset);
       ASSERT_EQ(all[period - 1][offset], g.ic_counts) << period << " " << offset;
       const double nominal = ic_of(all[period - 1][offset], (g.letter_total - offset) / period);
-      ASSERT_EQ(nominal, column_ic(period, offset)) << period << " " << offset;
+      ASSERT_EQ(nominal, ref::column_ic(period, offset)) << period << " " << offset;
     }
 }
 
@@ -55,24 +56,21 @@ TEST_F(FastFormsOnProse, PosteriorsAndPositionProbabilities) {
     for (int r = 0; r < key_len; ++r)
       for (int x = 0; x < kLetters; ++x)
         for (int a = 0; a < kLetters; ++a)
-          ASSERT_TRUE(same_bits(posteriors_of(g.col_tally[r][x])[a], letter_posterior_a(a, x, r)))
+          ASSERT_TRUE(same_bits(g.likelihoods.posteriors_of(g.col_tally[r][x])[a], ref::letter_posterior_a(a, x, r)))
               << r << " " << x << " " << a;
-    fill_pk_table();
+    g.pk_table = pk_table_of(g.col_tally, g.key_buf, g.likelihoods);
     for (int y = 0; y < kLetters; ++y)
       for (int a = 0; a < kLetters; ++a)
-        ASSERT_TRUE(same_bits(g.pk_table[a][y], position_prob(a, y))) << a << " " << y;
+        ASSERT_TRUE(same_bits(g.pk_table[a][y], ref::position_prob(a, y))) << a << " " << y;
   }
 }
 
 TEST_F(FastFormsOnProse, ShiftTable) {
   prepare(2000, 5);
-  PosteriorRows post(5);
-  for (int r = 0; r < 5; ++r)
-    for (int x = 0; x < kLetters; ++x) post[r][x] = &posteriors_of(g.col_tally[r][x]);
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 5; ++j) {
-      const auto fast = pair_shift_probs(post, i, j);
-      for (int s = 0; s < kLetters; ++s) ASSERT_TRUE(same_bits(fast[s], shift_prob(i, j, s))) << i << j << s;
+      const auto fast = pair_shift_probs(g.col_tally, g.likelihoods, i, j);
+      for (int s = 0; s < kLetters; ++s) ASSERT_TRUE(same_bits(fast[s], ref::shift_prob(i, j, s))) << i << j << s;
     }
 }
 

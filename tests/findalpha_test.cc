@@ -1,7 +1,5 @@
 // Mixed-alphabet recovery: the Pk(X|Y) table, its listing pages, the alphabet found and
 // alph_our.txt, the fast table against position_prob, and recovery from long texts.
-#include "analysis/findalpha.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tallies.h"
+#include "analysis/findalpha.h"
+#include "dialogue/findalpha.h"
+#include "dialogue/tallies.h"
+#include "reference/reference.h"
 #include "test_util.h"
 
 namespace morvane::test {
@@ -133,14 +134,13 @@ TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
     open_source(c.letters);
     set_key(c.key);
     build_tallies();
-    fill_pk_table();
+    g.pk_table = pk_table_of(g.col_tally, g.key_buf, likelihood_table());
     expect_columns_add_up_to_one();
-    long double fast[32][32];
-    std::memcpy(fast, g.pk_table, sizeof fast);
+    const PkTable fast = g.pk_table;
     g.position_cache = NormalisingCache{};
     for (int y = 0; y < 32; ++y)
       for (int a = 0; a < 32; ++a) {
-        const long double literal = position_prob(a, y);
+        const long double literal = ref::position_prob(a, y);
         ASSERT_EQ(std::memcmp(&literal, &fast[a][y], 10), 0) << "position " << a << " letter " << y;
       }
   }
@@ -172,7 +172,7 @@ TEST_P(FindAlphaRecoveryTest, FindsMostOfTheAlphabetWithoutNaN) {
     };
     for (int y = 1; y < 32; ++y)
       if (occurrences(y) > occurrences(frequent)) frequent = y;
-    for (int a = 0; a < 32; ++a) ASSERT_EQ(key_likelihood(a, frequent), 0.0L) << a;
+    for (int a = 0; a < 32; ++a) ASSERT_EQ(ref::key_likelihood(a, frequent), 0.0L) << a;
   }
   answers("n\n\n");
   findalpha();

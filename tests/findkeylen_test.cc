@@ -1,6 +1,7 @@
 // The key-length stage: column counts and ICs, the qualifying interval, the choice of
 // the proposed length, the listing screens and the typed length.
 #include "analysis/findkeylen.h"
+#include "dialogue/findkeylen.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "analysis/tallies.h"
-#include "driver/report.h"
+#include "dialogue/report.h"
 #include "test_util.h"
+#include "reference/reference.h"
 
 namespace morvane::test {
 namespace {
@@ -77,11 +79,11 @@ using FindKeyLenTest = ConsoleTest;
 
 TEST_F(FindKeyLenTest, ThreeAAndTwoBHaveIcPointFour) {
   open_source(cp("А б,Б\nАzБ А."));
-  count_column(1, 0);
+  ref::count_column(1, 0);
   EXPECT_EQ(g.ic_counts[0], 3);
   EXPECT_EQ(g.ic_counts[1], 2);
   // S = 3*2 + 2*1 = 8, N = 5, D = 20.
-  EXPECT_EQ(column_ic(1, 0), 0.4);
+  EXPECT_EQ(ref::column_ic(1, 0), 0.4);
 }
 
 TEST_F(FindKeyLenTest, ColumnsCountEveryLetterReadButUseTheNominalLength) {
@@ -89,19 +91,19 @@ TEST_F(FindKeyLenTest, ColumnsCountEveryLetterReadButUseTheNominalLength) {
   const char* columns[] = {"АГЖ", "БДЗ", "ВЕ"};
   for (int j = 0; j < 3; ++j) {
     SCOPED_TRACE(j);
-    count_column(3, j);
+    ref::count_column(3, j);
     Tally want{};
     for (const char c : cp(columns[j])) ++want[static_cast<unsigned char>(c) - 0x80];
     EXPECT_EQ(g.ic_counts, want);
-    EXPECT_EQ(column_ic(3, j), 0.0);
+    EXPECT_EQ(ref::column_ic(3, j), 0.0);
   }
   // Seven А at length 3: column 0 counts three letters, but N = 7 div 3 = 2, so
   // S = 6, D = 2; column 1: two letters, N = 2, IC 1; column 2: N = 5 div 3 = 1, no IC.
   open_source(cp("ААААААА"));
   const double want_ic[] = {3.0, 1.0, 0.0};
   for (int j = 0; j < 3; ++j) {
-    count_column(3, j);
-    EXPECT_EQ(column_ic(3, j), want_ic[j]) << "column " << j;
+    ref::count_column(3, j);
+    EXPECT_EQ(ref::column_ic(3, j), want_ic[j]) << "column " << j;
   }
 }
 
@@ -109,12 +111,12 @@ TEST_F(FindKeyLenTest, ColumnsWithoutTwoLettersHaveNoIc) {
   // Two equal letters in one column of nominal length 1 (positions 0 and 16 of 17
   // letters at length 16): S = 2, D = 0.
   open_source(cp("ЖАААААААААААААААЖ"));
-  count_column(16, 0);
+  ref::count_column(16, 0);
   EXPECT_EQ(g.ic_counts[6], 2);
-  EXPECT_EQ(column_ic(16, 0), 0.0);
+  EXPECT_EQ(ref::column_ic(16, 0), 0.0);
   open_source("");
-  count_column(16, 15);
-  EXPECT_EQ(column_ic(16, 15), 0.0);
+  ref::count_column(16, 15);
+  EXPECT_EQ(ref::column_ic(16, 15), 0.0);
   Tally lone{};
   lone[3] = 1;
   EXPECT_EQ(ic_of(lone, 1), 0.0);
@@ -318,12 +320,12 @@ TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
     SCOPED_TRACE(letters.size());
     open_source(with_noise(letters));
     ASSERT_EQ(g.letter_total, static_cast<std::int64_t>(letters.size()));
-    const ColumnCounts all = count_all_columns();
+    const ColumnCounts all = count_all_columns(g.source);
     for (int L = 1; L <= 16; ++L)
       for (int j = 0; j < L; ++j) {
-        count_column(L, j);
+        ref::count_column(L, j);
         ASSERT_EQ(all[L - 1][j], g.ic_counts) << "length " << L << " column " << j;
-        const double literal = column_ic(L, j);
+        const double literal = ref::column_ic(L, j);
         const double fast = ic_of(all[L - 1][j], (g.letter_total - j) / L);
         ASSERT_EQ(std::memcmp(&literal, &fast, sizeof literal), 0) << "length " << L << " column " << j;
         ASSERT_EQ(static_cast<float>(literal), expected_ic(letters, L, j)) << "length " << L << " column " << j;

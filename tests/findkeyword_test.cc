@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "analysis/findkeyword.h"
-#include "driver/report.h"
+#include "dialogue/findkeyword.h"
+#include "dialogue/report.h"
 #include "test_util.h"
+#include "reference/reference.h"
 
 namespace morvane::test {
 namespace {
@@ -42,7 +44,7 @@ class KeySearchTest : public ConsoleTest {
   std::vector<std::string> words() {
     std::vector<std::string> all;
     std::vector<int> w;
-    while (next_dict_word(w)) {
+    while (ref::next_dict_word(w)) {
       std::string s;
       for (const int i : w) s += static_cast<char>(0x80 + i);
       all.push_back(s);
@@ -96,7 +98,7 @@ TEST_F(KeySearchTest, ReaderTakesKeyLenLettersAcrossAnySeparators) {
     dictionary(c.key_len, c.bytes);
     EXPECT_EQ(words(), c.words);
     std::vector<int> w;
-    EXPECT_FALSE(next_dict_word(w)) << "the end stays the end";
+    EXPECT_FALSE(ref::next_dict_word(w)) << "the end stays the end";
   }
 }
 

@@ -10,8 +10,11 @@
 
 #include "analysis/shift_table.h"
 #include "analysis/tallies.h"
+#include "dialogue/shift_table.h"
+#include "dialogue/tallies.h"
 #include "platform/console.h"
 #include "test_util.h"
+#include "reference/reference.h"
 
 namespace morvane::test {
 namespace {
@@ -80,8 +83,8 @@ class ShiftTableTest : public ConsoleTest {
   static double weight_from_posteriors(int s) {
     double product = 1.0;
     for (std::size_t x = 0; x < 32; ++x) {
-      const Row& a = posteriors_of(g.col_tally[0][x]);
-      const Row& b = posteriors_of(g.col_tally[1][x]);
+      const Row& a = g.likelihoods.posteriors_of(g.col_tally[0][x]);
+      const Row& b = g.likelihoods.posteriors_of(g.col_tally[1][x]);
       double sum = 0.0;
       for (int p = 0; p < 32; ++p)
         sum = static_cast<double>(a[static_cast<std::size_t>(p)] * b[static_cast<std::size_t>((p - s + 32) % 32)] + sum);
@@ -219,7 +222,7 @@ TEST_F(ShiftTableTest, FastFillEqualsLiteralShiftProb) {
     for (int i = 0; i < c.key_len - 1; ++i)
       for (int j = i + 1; j < c.key_len; ++j)
         for (int s = 0; s < 32; ++s) {
-          const long double literal = shift_prob(i, j, s);
+          const long double literal = ref::shift_prob(i, j, s);
           ASSERT_FALSE(std::isnan(literal));
           ASSERT_EQ(g.shift_table[i][j][s], literal) << "pair " << i << " " << j << " shift " << s;
         }
@@ -266,8 +269,8 @@ class UnderflowPairTest : public ShiftTableTest,
   static long double extended_log_weight(int s) {
     long double l = 0;
     for (std::size_t x = 0; x < 32; ++x) {
-      const Row& a = posteriors_of(g.col_tally[0][x]);
-      const Row& b = posteriors_of(g.col_tally[1][x]);
+      const Row& a = g.likelihoods.posteriors_of(g.col_tally[0][x]);
+      const Row& b = g.likelihoods.posteriors_of(g.col_tally[1][x]);
       long double sum = 0;
       for (int p = 0; p < 32; ++p)
         sum += a[static_cast<std::size_t>(p)] * b[static_cast<std::size_t>((p - s + 32) % 32)];
@@ -311,8 +314,8 @@ TEST_P(UnderflowPairTest, LargestWeightKeepsTheLargestEntry) {
 TEST_P(UnderflowPairTest, AllShiftsAtOnceEqualOneByOne) {
   std::vector<std::array<const Row*, 4>> rows;
   for (std::size_t x = 0; x < 32; ++x)
-    rows.push_back({&posteriors_of(g.col_tally[0][x]), &posteriors_of(g.col_tally[1][x]),
-                    &log_posteriors_of(g.col_tally[0][x]), &log_posteriors_of(g.col_tally[1][x])});
+    rows.push_back({&g.likelihoods.posteriors_of(g.col_tally[0][x]), &g.likelihoods.posteriors_of(g.col_tally[1][x]),
+                    &g.likelihoods.log_posteriors_of(g.col_tally[0][x]), &g.likelihoods.log_posteriors_of(g.col_tally[1][x])});
   std::mt19937_64 gen(7);
   Row tiny_a, tiny_b, log_a, log_b;
   for (std::size_t p = 0; p < 32; ++p) {
@@ -325,7 +328,7 @@ TEST_P(UnderflowPairTest, AllShiftsAtOnceEqualOneByOne) {
   for (const auto& r : rows) {
     const Row all = log_agreements(*r[0], *r[1], *r[2], *r[3]);
     for (int s = 0; s < 32; ++s) {
-      const long double one = log_agreement(*r[0], *r[1], *r[2], *r[3], s);
+      const long double one = ref::log_agreement(*r[0], *r[1], *r[2], *r[3], s);
       ASSERT_EQ(std::memcmp(&all[static_cast<std::size_t>(s)], &one, 10), 0) << "shift " << s << ": " << all[s] << " " << one;
     }
   }

@@ -2,6 +2,7 @@
 // repeated product, the normalisation over the 32 plain letters, the fast tables and
 // the scaled sums of likelihoods that fall below the extended range.
 #include "analysis/tallies.h"
+#include "dialogue/tallies.h"
 
 #include <cfloat>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "test_util.h"
+#include "reference/reference.h"
 
 namespace morvane::test {
 namespace {
@@ -44,8 +46,8 @@ std::set<std::int64_t> counts_in_tallies() {
 // L(f_a, n) / (L(f_0, n) + ... + L(f_31, n)), summed in letter order.
 long double quotient(int plain, std::int64_t n) {
   long double sum = 0;
-  for (const float f : freq_table) sum = letter_likelihood(f, n) + sum;
-  return letter_likelihood(freq_table[static_cast<std::size_t>(plain)], n) / sum;
+  for (const float f : freq_table) sum = ref::letter_likelihood(f, n) + sum;
+  return ref::letter_likelihood(freq_table[static_cast<std::size_t>(plain)], n) / sum;
 }
 
 void forget_posterior_sums() {
@@ -94,7 +96,7 @@ TEST_F(TalliesTest, LikelihoodIsTheRepeatedProduct) {
   for (const Case& c : cases) {
     g.letter_total = c.total;
     g.key_len = c.key_len;
-    EXPECT_EQ(letter_likelihood(c.p, c.n), c.want)
+    EXPECT_EQ(ref::letter_likelihood(c.p, c.n), c.want)
         << "total " << c.total << " key_len " << c.key_len << " p " << c.p << " n " << c.n;
   }
   // 0.0896 with M = 3 and n = 1: p, then 1 - p, then 1 - p twice, each product rounded.
@@ -104,7 +106,7 @@ TEST_F(TalliesTest, LikelihoodIsTheRepeatedProduct) {
   r = r * p;
   r = r * (1.0L - p);
   r = r * (1.0L - p);
-  EXPECT_TRUE(same_bits(letter_likelihood(0.0896f, 1), r));
+  EXPECT_TRUE(same_bits(ref::letter_likelihood(0.0896f, 1), r));
 }
 
 TEST_F(TalliesTest, PosteriorsOfAColumnAndCipherLetterAddUpToOne) {
@@ -115,8 +117,8 @@ TEST_F(TalliesTest, PosteriorsOfAColumnAndCipherLetterAddUpToOne) {
     for (int x = 0; x < 32; ++x) {
       long double sum_a = 0, sum_b = 0;
       for (int a = 0; a < 32; ++a) {
-        sum_a += letter_posterior_a(a, x, r);
-        sum_b += letter_posterior_b(a, x, r);
+        sum_a += ref::letter_posterior_a(a, x, r);
+        sum_b += ref::letter_posterior_b(a, x, r);
       }
       EXPECT_NEAR(static_cast<double>(sum_a), 1.0, 1e-15) << "column " << r << " letter " << x;
       EXPECT_NEAR(static_cast<double>(sum_b), 1.0, 1e-15) << "column " << r << " letter " << x;
@@ -128,11 +130,11 @@ TEST_F(TalliesTest, ColumnShorterThanOneLetterGivesEveryPlainLetterOneThirtySeco
   g.key_len = 3;  // M = 0; column 2 holds no letter
   build_tallies();
   for (int a = 0; a < 32; ++a) {
-    EXPECT_EQ(letter_posterior_a(a, 5, 2), 1.0L / 32) << a;
-    EXPECT_EQ(letter_posterior_b(a, 0, 1), 1.0L / 32) << a;  // Б's column: А counts 0
+    EXPECT_EQ(ref::letter_posterior_a(a, 5, 2), 1.0L / 32) << a;
+    EXPECT_EQ(ref::letter_posterior_b(a, 0, 1), 1.0L / 32) << a;  // Б's column: А counts 0
   }
   // Column 0 holds one А: L = p (1 - p), normalised.
-  for (int a = 0; a < 32; ++a) EXPECT_TRUE(same_bits(letter_posterior_a(a, 0, 0), quotient(a, 1))) << a;
+  for (int a = 0; a < 32; ++a) EXPECT_TRUE(same_bits(ref::letter_posterior_a(a, 0, 0), quotient(a, 1))) << a;
 }
 
 TEST_F(TalliesTest, PosteriorSumsFollowTheColumnAndCipherLetterAsked) {
@@ -152,7 +154,7 @@ TEST_F(TalliesTest, PosteriorSumsFollowTheColumnAndCipherLetterAsked) {
     }
     const long double want = quotient(plain, g.col_tally[static_cast<std::size_t>(col)][static_cast<std::size_t>(cipher)]);
     const bool use_a = i % 3 != 0;
-    const long double got = use_a ? letter_posterior_a(plain, cipher, col) : letter_posterior_b(plain, cipher, col);
+    const long double got = use_a ? ref::letter_posterior_a(plain, cipher, col) : ref::letter_posterior_b(plain, cipher, col);
     ASSERT_TRUE(same_bits(got, want)) << "call " << i << (use_a ? " a(" : " b(") << plain << ", " << cipher << ", " << col << ")";
   }
 }
@@ -178,15 +180,15 @@ TEST_F(TalliesTest, FastTablesEqualTheLiteralForms) {
     g.key_len = c.key_len;
     build_tallies();
     forget_posterior_sums();
-    prepare_likelihoods();
+    likelihood_table();
     for (const std::int64_t n : counts_in_tallies())
       for (std::size_t b = 0; b < 32; ++b)
-        ASSERT_TRUE(same_bits(likelihoods_of(n)[b], letter_likelihood(freq_table[b], n))) << "count " << n << " letter " << b;
+        ASSERT_TRUE(same_bits(g.likelihoods.likelihoods_of(n)[b], ref::letter_likelihood(freq_table[b], n))) << "count " << n << " letter " << b;
     for (int r = 0; r < c.key_len; ++r)
       for (int x = 0; x < 32; ++x) {
         const std::int64_t n = g.col_tally[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
         for (int a = 0; a < 32; ++a)
-          ASSERT_TRUE(same_bits(posteriors_of(n)[static_cast<std::size_t>(a)], letter_posterior_a(a, x, r)))
+          ASSERT_TRUE(same_bits(g.likelihoods.posteriors_of(n)[static_cast<std::size_t>(a)], ref::letter_posterior_a(a, x, r)))
               << "column " << r << " cipher " << x << " plain " << a;
       }
   }
@@ -220,16 +222,16 @@ TEST_F(TalliesTest, PosteriorsStayProbabilitiesWhereTheLikelihoodsUnderflow) {
     g.key_len = c.key_len;
     build_tallies();
     forget_posterior_sums();
-    for (const float f : freq_table) ASSERT_EQ(letter_likelihood(f, c.count), 0.0L);
+    for (const float f : freq_table) ASSERT_EQ(ref::letter_likelihood(f, c.count), 0.0L);
     Row literal;
-    for (int a = 0; a < 32; ++a) literal[static_cast<std::size_t>(a)] = letter_posterior_a(a, c.cipher, c.cipher % c.key_len);
+    for (int a = 0; a < 32; ++a) literal[static_cast<std::size_t>(a)] = ref::letter_posterior_a(a, c.cipher, c.cipher % c.key_len);
     expect_probabilities(literal, "letter_posterior");
     // With 2n > M the likelihood is (p (1 - p))^n: the largest p, that of О, wins.
     EXPECT_GT(literal[14], 0.999L);
-    prepare_likelihoods();
-    expect_probabilities(posteriors_of(c.count), "posteriors_of");
-    expect_probabilities(posteriors_of(0), "posteriors_of(0)");
-    for (std::size_t a = 0; a < 32; ++a) EXPECT_TRUE(same_bits(posteriors_of(c.count)[a], literal[a])) << a;
+    likelihood_table();
+    expect_probabilities(g.likelihoods.posteriors_of(c.count), "posteriors_of");
+    expect_probabilities(g.likelihoods.posteriors_of(0), "g.likelihoods.posteriors_of(0)");
+    for (std::size_t a = 0; a < 32; ++a) EXPECT_TRUE(same_bits(g.likelihoods.posteriors_of(c.count)[a], literal[a])) << a;
   }
 }
 
@@ -252,10 +254,10 @@ TEST_F(TalliesTest, ScaledSumAgreesWithTheExtendedOneInRange) {
       Row terms, logs;
       long double sum = 0;
       for (std::size_t b = 0; b < 32; ++b) {
-        terms[b] = letter_likelihood(freq_table[b], n);
+        terms[b] = ref::letter_likelihood(freq_table[b], n);
         ASSERT_GE(terms[b], LDBL_MIN) << "the extended computation leaves its range at count " << n;
         sum = terms[b] + sum;
-        logs[b] = log_likelihood(freq_table[b], n);
+        logs[b] = log_likelihood(freq_table[b], n, column_length(g.letter_total, g.key_len));
       }
       const long double scaled = scaled_sum(logs);
       for (std::size_t b = 0; b < 32; ++b) {

@@ -157,7 +157,7 @@ void ConsoleTest::open_source(std::string_view text) {
   write_file("source.txt", text);
   ASSERT_TRUE(text_open_read(g.source, "source.txt"));
   g.letter_total = 0;
-  count_letters(g.source);
+  g.letter_total = count_letters(g.source);
 }
 
 namespace {

@@ -14,7 +14,11 @@
 #include "platform/cp866.h"
 #include "state.h"
 
+namespace morvane::reference {}
+
 namespace morvane::test {
+
+namespace ref = morvane::reference;
 
 // The code page 866 bytes of a UTF-8 text.
 std::string cp(std::string_view utf8);
