@@ -208,20 +208,29 @@ constexpr const char* kGreen = "#009E73";
 constexpr const char* kSky = "#56B4E9";
 constexpr const char* kGrey = "#6E6E6E";
 
-// Confidence classes of an alphabet position by the nats its best swap loses over the
-// sample: light to dark (a viridis-like ramp that falls in lightness throughout).
+// Five shades for the sure positions of the alphabet, light to dark (a viridis-like ramp
+// that falls in lightness throughout, so it reads in grey), each with its text colour.
 struct Shade {
-  double from;          // nats lost, at least
   const char* fill;
-  const char* ink;      // text colour on that fill
-  const char* label;
+  const char* ink;
 };
 constexpr Shade kShades[] = {
-    {kUnsureBelowNats, "#FDE725", "#000000", "3–10 нат"},
-    {10, "#7AD151", "#000000", "10–30 нат"},
-    {30, "#22A884", "#000000", "30–100 нат"},
-    {100, "#2A788E", "#FFFFFF", "100–300 нат"},
-    {300, "#414487", "#FFFFFF", "300 нат и больше"},
+    {"#FDE725", "#000000"}, {"#7AD151", "#000000"}, {"#22A884", "#000000"}, {"#2A788E", "#FFFFFF"}, {"#414487", "#FFFFFF"},
+};
+constexpr int kShadeCount = 5;
+
+// The classes of the shades: equal steps in the logarithm of the nats lost, from the
+// least to the most of this run's sure positions, since the figures grow with the
+// sample and a fixed scale would shade every cell of a long text alike.
+struct ShadeScale {
+  double lo = 0, hi = 0;
+  bool empty() const { return hi <= 0; }
+  int shade(double lost) const {
+    if (hi <= lo * 1.000001) return kShadeCount - 1;
+    const double t = std::log(lost / lo) / std::log(hi / lo);
+    return std::clamp(static_cast<int>(t * kShadeCount), 0, kShadeCount - 1);
+  }
+  double edge(int k) const { return lo * std::pow(hi / lo, static_cast<double>(k) / kShadeCount); }
 };
 
 // ---------------------------------------------------------------- page pieces
@@ -562,8 +571,10 @@ void Page::length_chart() {
     } else {
       out << "<circle cx=\"" << px(cx) << "\" cy=\"" << px(cy) << "\" r=\"6\" fill=\"" << kBlue << "\" />\n";
     }
-    out << "<text class=\"halo\" x=\"" << px(cx) << "\" y=\"" << px(cy - 13) << "\" text-anchor=\"middle\" font-size=\"11\""
-        << (chosen ? " font-weight=\"bold\"" : "") << ">" << num(l.score, 2) << "</text>\n</g>\n";
+    // Labels of neighbouring lengths stand at two heights, so that they never overlap.
+    out << "<text class=\"halo\" x=\"" << px(cx) << "\" y=\"" << px(cy - 13 - (l.key_len % 2) * 13)
+        << "\" text-anchor=\"middle\" font-size=\"11\"" << (chosen ? " font-weight=\"bold\"" : "") << ">" << num(l.score, 3)
+        << "</text>\n</g>\n";
   }
   out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
       << px(bottom) << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(H - 8)
@@ -746,21 +757,26 @@ void Page::alphabet_strip() {
   out << "<p class=\"note\">Каждая клетка — позиция алфавита: сверху буква, которую она шифрует под буквой "
          "ключа А, в середине буква смешанного алфавита, внизу — сколько нат теряет оценка всей выборки ("
       << letters_phrase(in.letters_used) << "), если эту букву поменять местами с лучшей соперницей. "
-      << (in.alphabet_given ? "Алфавит задан, уверенность не оценивалась." : "Чем темнее клетка, тем увереннее решатель; "
-                                                                          "штриховка — неуверенная позиция.")
+      << (in.alphabet_given ? "Алфавит задан, уверенность не оценивалась." : "Чем темнее клетка, тем увереннее решатель "
+                                                                          "(шкала — от наименьшей до наибольшей потери в этом "
+                                                                          "запуске); штриховка — неуверенная позиция.")
       << "</p>\n<div class=\"chart-wrap\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"alphabet-strip\" class=\"chart\" viewBox=\"0 0 "
       << W << ' ' << px(H) << "\" role=\"img\" aria-labelledby=\"alphabet-title\" data-alphabet=\"" << alphabet
       << "\" data-unsure-below=\"" << raw(kUnsureBelowNats) << "\">\n<title id=\"alphabet-title\">Смешанный алфавит " << alphabet
       << " с уверенностью решателя в каждой позиции</title>\n<defs>" << hatch_pattern("alphabet-unsure-hatch", "#F2B38C", 45)
       << "</defs>\n";
+  ShadeScale scale;
+  for (int q = 0; q < kLetters; ++q)
+    if (!is_unsure(in, q) && std::isfinite(nats_lost(q))) {
+      scale.lo = scale.empty() ? nats_lost(q) : std::min(scale.lo, nats_lost(q));
+      scale.hi = std::max(scale.hi, nats_lost(q));
+    }
   for (int q = 0; q < kLetters; ++q) {
     const int row_i = q / 16, col = q % 16;
     const double x0 = left + col * (cell + gap), y0 = top + row_i * (cell_h + 22);
     const double lost = nats_lost(q);
     const bool unsure = is_unsure(in, q);
-    const Shade* shade = nullptr;
-    for (const Shade& s : kShades)
-      if (lost >= s.from) shade = &s;
+    const Shade* shade = unsure || scale.empty() || !std::isfinite(lost) ? nullptr : &kShades[scale.shade(lost)];
     const char* fill = in.alphabet_given ? "#F2F2F2" : unsure || !shade ? "url(#alphabet-unsure-hatch)" : shade->fill;
     const char* ink = in.alphabet_given || unsure || !shade ? "#000000" : shade->ink;
     const std::string letter = letter_utf8(in.alphabet[static_cast<std::size_t>(q)]);
@@ -785,9 +801,14 @@ void Page::alphabet_strip() {
                            "</defs><rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"url(#alphabet-legend-hatch)\" stroke=\"" +
                            kVermillion + "\" stroke-width=\"2\" stroke-dasharray=\"5 3\" />",
                        "неуверенно: меньше " + num(kUnsureBelowNats, 0) + " нат");
-    for (const Shade& s : kShades)
-      out << legend_item(std::string("<rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"") + s.fill + "\" stroke=\"#333333\" />",
-                         s.label);
+    auto nats = [](double v) { return num(v, v < 9.95 ? 1 : 0); };
+    for (int k = 0; k < kShadeCount && !scale.empty(); ++k) {
+      if (scale.hi <= scale.lo * 1.000001 && k < kShadeCount - 1) continue;  // one figure, one shade
+      out << legend_item(std::string("<rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"") + kShades[k].fill +
+                             "\" stroke=\"#333333\" />",
+                         scale.hi <= scale.lo * 1.000001 ? nats(scale.hi) + " нат"
+                                                         : nats(scale.edge(k)) + "–" + nats(scale.edge(k + 1)) + " нат");
+    }
     out << "</ul>\n";
   }
   out << "</section>\n";

@@ -367,6 +367,10 @@ TEST(Report, AlphabetStripShadesByConfidenceAndMarksTheUnsure) {
     line += letters[static_cast<std::size_t>(q)];
   }
   EXPECT_EQ(page.one("//*[@id='alphabet-line']/@data-alphabet"), line);
+  // The shades run from the run's least sure position to its surest, light to dark.
+  EXPECT_EQ(page.one("//s:g[@data-position='0']/s:rect/@fill"), "#FDE725");
+  EXPECT_EQ(page.one("//s:g[@data-position='29']/s:rect/@fill"), "#414487");
+  EXPECT_EQ(page.one("//s:g[@data-position='30']/s:rect/@fill"), "url(#alphabet-unsure-hatch)");
   // Unsure cells differ by more than colour: a dashed border.
   EXPECT_EQ(page.all("//s:g[@data-unsure='true']/s:rect[@stroke-dasharray]").size(), 2u);
   EXPECT_EQ(page.all("//s:g[@data-unsure='false']/s:rect[@stroke-dasharray]").size(), 0u);
