@@ -111,6 +111,34 @@ bool write_stdout(std::string_view bytes) {
   return false;
 }
 
+DictionaryCheck report_check(DictionaryFound f) {
+  switch (f) {
+    case DictionaryFound::found: return DictionaryCheck::found;
+    case DictionaryFound::not_found: return DictionaryCheck::not_found;
+    case DictionaryFound::no_dictionary: return DictionaryCheck::no_dictionary;
+    case DictionaryFound::unreadable: return DictionaryCheck::unreadable;
+    case DictionaryFound::not_checked: break;
+  }
+  return DictionaryCheck::not_checked;
+}
+
+// The result for a key and an alphabet both given: nothing to search, only the figures
+// of that decipherment, so that any number of letters will do.
+ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letters& sample, const std::vector<int>& key,
+                                  const AlphabetArray& alphabet) {
+  ngram::SolveResult r;
+  r.best.key_len = static_cast<int>(key.size());
+  r.best.key = key;
+  r.best.alphabet = alphabet;
+  r.best.score = model.score(ngram::decipher(sample, key, alphabet));
+  r.top.push_back(r.best);
+  r.ic = ngram::periodic_ic(sample);
+  r.lengths.push_back({r.best.key_len, r.best.score, 0, 0});
+  r.course.push_back(r.best.score);
+  r.letters_used = sample.size();
+  return r;
+}
+
 }  // namespace
 
 Status run_solve(const Options& o) {
@@ -232,7 +260,7 @@ Status run_solve(const Options& o) {
   const bool terminal = ::isatty(STDERR_FILENO) != 0;
   ProgressLine progress(!o.quiet && (terminal || o.progress), terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };
-  ngram::SolveResult result = ngram::solve(model, letters.sample, so);
+  ngram::SolveResult result = search ? ngram::solve(model, letters.sample, so) : known_solution(model, letters.sample, *key, *alphabet);
   progress.clear();
   if (result.status == ngram::SolveStatus::too_short) {
     complain(input_name + " holds too few letters to break the cipher: at least " +
@@ -264,6 +292,8 @@ Status run_solve(const Options& o) {
     r.rotation = rot.shift;
     s.dictionary = rot.found;
     s.dictionary_file = rot.dictionary;
+    r.dictionary = report_check(rot.found);
+    r.dictionary_file = rot.dictionary;
     s.dictionary_words = rot.words_found;
     for (std::size_t i = 0; i < result.top.size(); ++i) {
       std::vector<int> k = result.top[i].key;
@@ -352,6 +382,7 @@ Status run_solve(const Options& o) {
   s.min_key_len = key ? static_cast<int>(key->size()) : o.min_key_len;
   s.max_key_len = key ? static_cast<int>(key->size()) : o.max_key_len;
   s.show_top = o.top_given;
+  s.searched = search;
   s.status = r.confident ? Status::solved : Status::not_confident;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -363,7 +394,7 @@ Status run_solve(const Options& o) {
   if (out.report.is_open()) out.report.write(html);
   if (!commit(out.plain) || !commit(out.alphabet) || !commit(out.report)) return Status::io_error;
   if (report_to_stdout && !write_stdout(html)) return Status::io_error;
-  if (o.json && !write_stdout(summary_json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"))
+  if (o.json && !write_stdout(summary_json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
     return Status::io_error;
   if (!o.quiet) (void)write_all(STDERR_FILENO, summary_text(s));
   return s.status;

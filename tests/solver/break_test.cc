@@ -1,0 +1,134 @@
+// morvane-solve end to end on real prose: slices of fortunes-ru (text the model never saw),
+// enciphered with a dictionary word and a random mixed alphabet, broken with the key length
+// unknown; then with the key or the alphabet given, and under one and two threads.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "solver_helpers.h"
+
+namespace morvane::test::solver {
+namespace {
+
+struct Enciphered {
+  std::string plain;     // the prose slice, code page 866 capitals with its layout
+  std::string word;      // the key word
+  std::string alphabet;  // the 32 alphabet bytes
+  std::string cipher;
+};
+
+Enciphered make_case(int key_len, std::size_t offset, unsigned draw) {
+  std::mt19937 gen(draw);
+  Enciphered c;
+  c.plain = prose_slice(offset, 500);
+  c.word = dictionary_word(key_len, gen);
+  c.alphabet = mixed_alphabet(gen);
+  c.cipher = encipher_layout(c.plain, c.word, c.alphabet);
+  return c;
+}
+
+// Every byte that is not a capital letter, in order: the layout.
+std::string layout_of(const std::string& text) {
+  std::string s;
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    s.push_back(b >= 0x80 && b <= 0x9F ? '*' : ch);
+  }
+  return s;
+}
+
+class BreakTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_model()) GTEST_SKIP() << "no model at " << model_path();
+    if (corpus_path().empty() || read_file(corpus_path()).empty()) GTEST_SKIP() << "no fortunes-ru prose built";
+  }
+
+  // Breaks c.cipher with the extra arguments; checks what every run must hold, and
+  // returns the JSON summary.
+  nlohmann::json run_case(const Enciphered& c, const std::vector<std::string>& extra) {
+    write_file("cipher.txt", c.cipher);
+    std::vector<std::string> args{"--seed", "7", "--json", "--alphabet-out", "alph.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"cipher.txt", "plain.txt"});
+    const RunResult r = solve(args);
+    plain = read_file("plain.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(share_right(plain, c.plain), 0.9) << "key " << cp866_to_utf8(c.word) << "\n" << r.err;
+    EXPECT_EQ(layout_of(plain), layout_of(c.plain));
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    if (j.is_discarded()) return {};
+    EXPECT_EQ(j["status"], r.status);
+    EXPECT_EQ(j["input"]["letters"], 500);
+    // The key and the alphabet shown decipher the text into what was written.
+    const std::string alphabet_out = read_file("alph.txt");
+    EXPECT_EQ(alphabet_out.size(), 32u);
+    std::string key;
+    for (const int k : j["key_indices"]) key.push_back(static_cast<char>(0x80 + k));
+    EXPECT_EQ(decipher(capitals_of(c.cipher), key, alphabet_out), capitals_of(plain));
+    EXPECT_EQ(cp(j["key"].get<std::string>()), key);
+    EXPECT_EQ(cp(j["alphabet"].get<std::string>()), alphabet_out);
+    return j;
+  }
+
+  ScratchDir dir;
+  std::string plain;
+};
+
+struct BreakCase {
+  int key_len;
+  std::size_t offset;
+  unsigned draw;
+};
+
+class BreakLengthTest : public BreakTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(BreakLengthTest, FindsLengthKeyAndAlphabet) {
+  const BreakCase& p = GetParam();
+  const Enciphered c = make_case(p.key_len, p.offset, p.draw);
+  ASSERT_FALSE(c.word.empty());
+  const nlohmann::json j = run_case(c, {"--top", "3"});
+  if (j.is_null()) return;
+  EXPECT_EQ(j["key_length"], p.key_len);
+  // The word is in the dictionary, so the rotation shown is the one it was enciphered with.
+  EXPECT_EQ(j["dictionary"]["check"], "found");
+  EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
+  EXPECT_EQ(read_file("alph.txt"), c.alphabet);
+  EXPECT_TRUE(j["confident"].get<bool>());
+  EXPECT_LE(j["top"].size(), 3u);
+  EXPECT_EQ(j["ic"].size(), 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prose500, BreakLengthTest,
+                         ::testing::Values(BreakCase{3, 20000, 1}, BreakCase{5, 400000, 2}, BreakCase{8, 900000, 3}),
+                         [](const auto& case_info) { return "key" + std::to_string(case_info.param.key_len); });
+
+TEST_F(BreakTest, SameResultForOneAndTwoThreads) {
+  const Enciphered c = make_case(6, 1200000, 4);
+  const nlohmann::json one = run_case(c, {"--threads", "1"});
+  const std::string plain_one = plain;
+  const nlohmann::json two = run_case(c, {"--threads", "2"});
+  EXPECT_EQ(plain, plain_one);
+  for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence"})
+    EXPECT_EQ(one[field], two[field]) << field;
+}
+
+TEST_F(BreakTest, KeyGiven) {
+  const Enciphered c = make_case(7, 600000, 5);
+  const nlohmann::json j = run_case(c, {"--key", cp866_to_utf8(c.word)});
+  EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
+  EXPECT_TRUE(j["key_given"].get<bool>());
+}
+
+TEST_F(BreakTest, AlphabetGiven) {
+  const Enciphered c = make_case(4, 1500000, 6);
+  write_file("given.txt", c.alphabet);
+  const nlohmann::json j = run_case(c, {"--alphabet", "given.txt"});
+  // With the alphabet fixed the key has no rotation left: it is the word itself.
+  EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
+  EXPECT_EQ(read_file("alph.txt"), c.alphabet);
+}
+
+}  // namespace
+}  // namespace morvane::test::solver

@@ -1,0 +1,127 @@
+// Helpers of the morvane-solve tests.
+#include "solver_helpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace morvane::test::solver {
+
+const char* binary() { return MORVANE_SOLVE_BINARY; }
+std::string model_path() { return MORVANE_SOLVE_TEST_MODEL; }
+std::string dict_dir() { return MORVANE_SOLVE_TEST_DICT_DIR; }
+std::string corpus_path() { return MORVANE_SOLVE_TEST_CORPUS; }
+
+bool have_model() { return std::filesystem::exists(model_path()); }
+
+RunResult solve(std::vector<std::string> args, std::string_view input, std::map<std::string, std::string> env) {
+  const bool names_model = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == "--model" || a == "-m" || a.starts_with("--model=") || a == "--train";
+  });
+  if (!names_model) args.insert(args.begin(), {"--model", model_path()});
+  env.emplace("MORVANE_DICT_DIR", dict_dir());
+  return run_program(binary(), args, input, env);
+}
+
+std::vector<int> key_of(const std::string& cp866_word) {
+  std::vector<int> k;
+  for (const char c : cp866_word) k.push_back(static_cast<unsigned char>(c) - 0x80);
+  return k;
+}
+
+namespace {
+
+// Index and case of a code page 866 letter byte; index -1 for any other byte.
+std::pair<int, bool> letter_of(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return {b - 0x80, true};
+  if (b >= 0xA0 && b <= 0xAF) return {b - 0xA0, false};
+  if (b >= 0xE0 && b <= 0xEF) return {b - 0xE0 + 16, false};
+  if (b == 0xF0) return {5, true};
+  if (b == 0xF1) return {5, false};
+  return {-1, false};
+}
+
+char byte_of(int index, bool upper) {
+  if (upper) return static_cast<char>(0x80 + index);
+  return static_cast<char>(index < 16 ? 0xA0 + index : 0xE0 + index - 16);
+}
+
+}  // namespace
+
+std::string encipher_layout(const std::string& text, const std::string& key, const std::string& alphabet) {
+  std::string out;
+  std::size_t n = 0;
+  for (const char ch : text) {
+    const auto [p, upper] = letter_of(static_cast<unsigned char>(ch));
+    if (p < 0) {
+      out.push_back(ch);
+      continue;
+    }
+    const int k = static_cast<unsigned char>(key[n++ % key.size()]) - 0x80;
+    const int c = static_cast<unsigned char>(alphabet[static_cast<std::size_t>((p + k) % 32)]) - 0x80;
+    out.push_back(byte_of(c, upper));
+  }
+  return out;
+}
+
+std::string fold_yo(const std::string& cp866_text) {
+  std::string s = cp866_text;
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) == 0xF0) c = static_cast<char>(0x85);
+    if (static_cast<unsigned char>(c) == 0xF1) c = static_cast<char>(0xA5);
+  }
+  return s;
+}
+
+std::string capitals_of(const std::string& text) {
+  std::string s;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) s.push_back(c);
+  return s;
+}
+
+std::string prose_slice(std::size_t offset, std::size_t letters) {
+  std::ifstream f(corpus_path(), std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(offset));
+  std::string line;
+  std::getline(f, line);  // the rest of a line cut in the middle
+  std::string out;
+  std::size_t n = 0;
+  char c;
+  while (n < letters && f.get(c)) {
+    out.push_back(c);
+    if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) ++n;
+  }
+  return out;
+}
+
+std::string dictionary_word(int length, std::mt19937& gen) {
+  std::ifstream f(dict_dir() + "/" + std::to_string(length) + ".", std::ios::binary);
+  std::vector<std::string> words;
+  for (std::string w; std::getline(f, w);) {
+    if (!w.empty() && w.back() == '\r') w.pop_back();
+    if (static_cast<int>(w.size()) == length) words.push_back(w);
+  }
+  if (words.empty()) return {};
+  return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(gen)];
+}
+
+double share_right(const std::string& got, const std::string& want) {
+  const std::string a = capitals_of(got), b = capitals_of(want);
+  if (b.empty() || a.size() != b.size()) return 0;
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) same += a[i] == b[i];
+  return static_cast<double>(same) / static_cast<double>(b.size());
+}
+
+std::vector<std::string> other_files(const std::vector<std::string>& known) {
+  std::vector<std::string> others;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+}  // namespace morvane::test::solver
