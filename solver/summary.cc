@@ -88,14 +88,14 @@ std::string summary_text(const Summary& s) {
       t += line + in_encoding(r.top[i].key_word, e) + "\n";
     }
   }
-  t += "seed:       " + std::to_string(r.seed) + (r.seed_given ? "" : " (drawn; --seed " + std::to_string(r.seed) + " repeats the run)") + "\n";
+  if (s.searched) t += "seed:       " + std::to_string(r.seed) + (r.seed_given ? "" : " (drawn; --seed " + std::to_string(r.seed) + " repeats the run)") + "\n";
   t += "time:       " + format("%.2f", r.seconds) + " s, " + std::to_string(r.threads) +
        (r.threads == 1 ? " thread\n" : " threads\n");
   return t;
 }
 
-nlohmann::json summary_json(const Summary& s) {
-  using nlohmann::json;
+nlohmann::ordered_json summary_json(const Summary& s) {
+  using json = nlohmann::ordered_json;
   const ReportInput& r = s.report;
   json ic = json::array();
   for (const ReportIc& i : r.ic) ic.push_back({{"key_length", i.key_len}, {"columns", i.columns}, {"mean", i.mean}});

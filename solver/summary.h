@@ -24,6 +24,7 @@ struct Summary {
   std::string dictionary_file;      // the dictionary looked in, if any
   int dictionary_words = 0;         // rotations whose key word that dictionary holds
   bool show_top = false;            // --top was asked for
+  bool searched = true;             // false when the key and the alphabet were both given
   Status status = Status::solved;
 };
 
@@ -34,6 +35,6 @@ const char* verdict_text(bool confident);
 std::string summary_text(const Summary& s);
 
 // The summary as one JSON object (strings in UTF-8).
-nlohmann::json summary_json(const Summary& s);
+nlohmann::ordered_json summary_json(const Summary& s);
 
 }  // namespace morvane::solver
