@@ -74,6 +74,16 @@ TEST_F(ModelTest, TrainedFromTextsInBothEncodings) {
             std::vector<std::string>{});
 }
 
+// A key word may come in UTF-8 or code page 866, in either case, with Ё for Е.
+TEST_F(ModelTest, KeyWordInAnyForm) {
+  write_file("yo.txt", encipher_layout(cp("ПРОБНЫЙ ТЕКСТ"), cp("ЕЛКА"), sample_alphabet()));
+  for (const std::string& key : {std::string("ЕЛКА"), std::string("ёлка"), std::string("ЁлКа"), cp("ЕЛКА"), cp("ёлка")}) {
+    const RunResult r = solve({"--key", key, "--alphabet", "alph.txt", "--quiet", "yo.txt", "plain.txt"});
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
+    EXPECT_EQ(read_file("plain.txt"), cp("ПРОБНЫЙ ТЕКСТ")) << cp866_to_utf8(key);
+  }
+}
+
 // The progress line appears on a pipe only when asked for, rewritten in place.
 TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   write_file("long.txt", uniform_letters(400, 3));
