@@ -39,150 +39,10 @@ constexpr auto kTimeLimit = 60s;
 
 // ---------------------------------------------------------------- running the binary
 
-struct Outcome {
-  int status = -1;  // exit status, or 128 + signal
-  bool timed_out = false;
-  std::string out;
-  std::string err;
-};
-
-// One run of the binary (behind an optional wrapper command), with answers written to
-// it piece by piece and its streams collected as they come; killed when over the limit.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-        const std::vector<std::string>& wrapper = {}) {
-    ::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (::pipe(in) || ::pipe(out) || ::pipe(err)) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-
-    std::vector<std::string> argv_s = wrapper;
-    argv_s.push_back(MORVANE_BINARY);
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv = c_strings(argv_s);
-    std::vector<std::string> env_s = child_environment(env);
-    std::vector<char*> envp = c_strings(env_s);
-
-    const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    in_ = in[1];
-    if (rc != 0) {
-      pid_ = -1;
-      ::close(out[0]);
-      ::close(err[0]);
-      return;
-    }
-    out_reader_ = std::thread([this, fd = out[0]] { collect(fd, out_); });
-    err_reader_ = std::thread([this, fd = err[0]] { collect(fd, err_); });
-  }
-
-  ~Child() {
-    if (pid_ > 0) finish();
-  }
-
-  // Writes answers to standard input; a child that has stopped reading is no fault here.
-  void send(std::string_view text) {
-    while (in_ >= 0 && !text.empty()) {
-      const ssize_t n = ::write(in_, text.data(), text.size());
-      if (n <= 0) break;
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
-  void close_input() {
-    if (in_ >= 0) ::close(in_);
-    in_ = -1;
-  }
-
-  // Waits until standard output holds one of the texts after `from`; the index of the
-  // text, or -1 when the child ended or the limit passed first.
-  int wait_for(const std::vector<std::string>& texts, std::size_t from = 0) {
-    std::unique_lock lock(mutex_);
-    int found = -1;
-    changed_.wait_until(lock, start_ + kTimeLimit, [&] {
-      for (std::size_t i = 0; i < texts.size(); ++i)
-        if (out_.find(texts[i], std::min(from, out_.size())) != std::string::npos) {
-          found = static_cast<int>(i);
-          return true;
-        }
-      return streams_closed_ == 2;
-    });
-    return found;
-  }
-
-  std::size_t out_size() {
-    std::lock_guard lock(mutex_);
-    return out_.size();
-  }
-
-  // Closes the answers, waits for the end (killing the child past the limit) and
-  // returns what it did.
-  Outcome finish() {
-    close_input();
-    Outcome o;
-    if (pid_ <= 0) return o;
-    int wstatus = 0;
-    for (;;) {
-      const pid_t w = ::waitpid(pid_, &wstatus, WNOHANG);
-      if (w == pid_) break;
-      if (std::chrono::steady_clock::now() > start_ + kTimeLimit) {
-        o.timed_out = true;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &wstatus, 0);
-        break;
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-    pid_ = -1;
-    out_reader_.join();
-    err_reader_.join();
-    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    o.out = out_;
-    o.err = err_;
-    return o;
-  }
-
- private:
-  void collect(int fd, std::string& into) {
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n <= 0) continue;
-      std::lock_guard lock(mutex_);
-      into.append(buf, static_cast<std::size_t>(n));
-      changed_.notify_all();
-    }
-    ::close(fd);
-    std::lock_guard lock(mutex_);
-    ++streams_closed_;
-    changed_.notify_all();
-  }
-
-  pid_t pid_ = -1;
-  int in_ = -1;
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string out_, err_;
-  int streams_closed_ = 0;
-  std::thread out_reader_, err_reader_;
-};
-
 // A whole run with every answer given at once.
-Outcome run(const std::vector<std::string>& args, std::string_view answers = {},
-            const std::map<std::string, std::string>& env = {}, const std::vector<std::string>& wrapper = {}) {
-  Child c(args, env, wrapper);
-  c.send(answers);
-  return c.finish();
+RunResult run(const std::vector<std::string>& args, std::string_view answers = {},
+              const std::map<std::string, std::string>& env = {}, const std::vector<std::string>& wrapper = {}) {
+  return morvane::test::run({.args = args, .env = env, .wrapper = wrapper}, answers);
 }
 
 // Neither a crash nor a hang: the least that every row asks.
@@ -215,11 +75,7 @@ std::optional<std::vector<std::string>> unprivileged() {
 
 const std::string kKey = cp("ЗАМОК");
 const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
-const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
 
-const std::string kEncodeDone = cp("\nКодирование завершено.");
-const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
-const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");
 const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
 const std::string kKeyLenRetry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
@@ -230,43 +86,11 @@ const std::string kChangeQuestion = cp("\nХотите внести измене
 const std::string kAlphQuestion = cp("\nВы знаете смешанный алфавит? ('Enter' - Да)");
 const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
 
-bool is_letter_byte(char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; }
-
-// What the program reads of a text file: CRs dropped, nothing from the first Ctrl-Z on.
-std::string as_read(const std::string& bytes) {
-  std::string s;
-  for (const char c : bytes) {
-    if (c == 0x1A) break;
-    if (c != '\r') s += c;
-  }
-  return s;
-}
-
-std::string letters_of(const std::string& bytes) {
-  std::string s;
-  for (const char c : as_read(bytes))
-    if (is_letter_byte(c)) s += c;
-  return s;
-}
-
 // The 32 positions that an alphabet file gives: its first 32 bytes as read, 0xFF past its end.
 std::string alphabet_of(const std::string& file) {
   std::string a = as_read(file).substr(0, 32);
   a.resize(32, '\xFF');
   return a;
-}
-
-std::string echo_of(const std::string& alph) {
-  std::string s;
-  for (const char b : alph) s += std::string{b, ' '};
-  return s;
-}
-
-// Line feeds stored as CR LF.
-std::string as_written(const std::string& bytes) {
-  std::string s;
-  for (const char c : bytes) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return s;
 }
 
 // A deciphered result: letters and "_" in lines of 77 with CR LF, nothing else. The
@@ -275,7 +99,7 @@ std::optional<std::string> result_letters(const std::string& bytes) {
   std::string s;
   for (const char c : bytes)
     if (c != '\r' && c != '\n') {
-      if (!is_letter_byte(c) && c != '_') return std::nullopt;
+      if (!is_letter(static_cast<unsigned char>(c)) && c != '_') return std::nullopt;
       s += c;
     }
   if (in_lines(s) != bytes) return std::nullopt;
@@ -326,7 +150,7 @@ class BadInput : public testing::Test {
   }
 
   // Mode d on cipher.txt into out.txt.
-  Outcome break_it(const std::vector<std::string>& answers, const std::map<std::string, std::string>& env = {}) {
+  RunResult break_it(const std::vector<std::string>& answers, const std::map<std::string, std::string>& env = {}) {
     return run({"d", "cipher.txt", "out.txt"}, script(answers), env);
   }
 
@@ -353,7 +177,7 @@ TEST_F(BadInput, SourceThatCannotBeOpened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode + " " + c.source);
-    const Outcome o = run({c.mode, c.source, "res.txt", kKey, "alph.txt"}, "n\n5\n");
+    const RunResult o = run({c.mode, c.source, "res.txt", kKey, "alph.txt"}, "n\n5\n");
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 53);
     EXPECT_EQ(o.out, "");
@@ -375,14 +199,14 @@ TEST_F(BadInput, PermissionsHoldForTheUserNobody) {
   ::chmod("readonly.txt", 0444);
   for (const std::string mode : {"e", "k", "d"}) {
     SCOPED_TRACE(mode);
-    const Outcome unreadable = run({mode, "secret.txt", "res.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
+    const RunResult unreadable = run({mode, "secret.txt", "res.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
     EXPECT_SOUND(unreadable);
     EXPECT_EQ(unreadable.status, 53);
     EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(unreadable.err, "\nSource file not found!: Permission denied\n");
     EXPECT_FALSE(file_exists("res.txt"));
 
-    const Outcome readonly = run({mode, "plain.txt", "readonly.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
+    const RunResult readonly = run({mode, "plain.txt", "readonly.txt", kKey, "alph.txt"}, "n\n5\n", {}, *wrapper);
     EXPECT_SOUND(readonly);
     EXPECT_EQ(readonly.status, 53);
     EXPECT_EQ(readonly.out, "");
@@ -394,7 +218,7 @@ TEST_F(BadInput, PermissionsHoldForTheUserNobody) {
 }
 
 TEST_F(BadInput, ResultThatCannotBeCreatedInModeD) {
-  const Outcome bad = run({"d", "cipher.txt", "no_such_folder/out.txt"}, "n\n5\n");
+  const RunResult bad = run({"d", "cipher.txt", "no_such_folder/out.txt"}, "n\n5\n");
   EXPECT_SOUND(bad);
   EXPECT_EQ(bad.status, 53);
   EXPECT_EQ(bad.out, "");
@@ -416,7 +240,7 @@ TEST_F(BadInput, ResultOnAPlaceThatTakesNoWrites) {
   const std::string version = read_file("/proc/version");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode + " " + c.result);
-    const Outcome o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
     EXPECT_SOUND(o);
     if (o.status == 52) {
       EXPECT_TRUE(o.err.starts_with("\nResult file write error!: ")) << o.err;
@@ -438,7 +262,7 @@ TEST_F(BadInput, ResultIsTheSourceInModeD) {
   fs::create_symlink("cipher.txt", "soft.txt");
   for (const std::string result : {"cipher.txt", "./cipher.txt", "hard.txt", "soft.txt"}) {
     SCOPED_TRACE(result);
-    const Outcome o = run({"d", "cipher.txt", result}, "n\n5\n");
+    const RunResult o = run({"d", "cipher.txt", result}, "n\n5\n");
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 50);
     EXPECT_EQ(o.out, "");
@@ -456,7 +280,7 @@ TEST_F(BadInput, ResultIsTheAlphabetFile) {
   for (const std::string mode : {"e", "k"})
     for (const std::string result : {"alph.txt", "./alph.txt", "link.txt"}) {
       SCOPED_TRACE(mode + " " + result);
-      const Outcome o = run({mode, "plain.txt", result, kKey, "alph.txt"});
+      const RunResult o = run({mode, "plain.txt", result, kKey, "alph.txt"});
       EXPECT_SOUND(o);
       EXPECT_EQ(o.status, 50);
       EXPECT_EQ(o.out, "");
@@ -486,7 +310,7 @@ TEST_F(BadInput, SourceThatCannotBeReadTwice) {
       }
       ::close(fd);
     });
-    const Outcome o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
     writer.join();
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 52);
@@ -513,7 +337,7 @@ TEST_F(BadInput, SourcesWithoutLetters) {
     SCOPED_TRACE(c.name);
     write_file("src.txt", c.text);
     for (const std::string mode : {"e", "k"}) {
-      const Outcome o = run({mode, "src.txt", "res.txt", kKey, "alph.txt"});
+      const RunResult o = run({mode, "src.txt", "res.txt", kKey, "alph.txt"});
       EXPECT_SOUND(o);
       EXPECT_EQ(o.status, 0);
       EXPECT_EQ(o.err, "");
@@ -521,7 +345,7 @@ TEST_F(BadInput, SourcesWithoutLetters) {
       EXPECT_EQ(read_file("res.txt"), "");
     }
     ::unlink("alph_our.txt");
-    const Outcome d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -548,15 +372,15 @@ TEST_F(BadInput, BinaryGarbageAsSource) {
     write_file("src.txt", c.text);
     const std::string text_letters = letters_of(c.text);
     ASSERT_FALSE(text_letters.empty());
-    const Outcome e = run({"e", "src.txt", "res.txt", kKey, "alph.txt"});
+    const RunResult e = run({"e", "src.txt", "res.txt", kKey, "alph.txt"});
     EXPECT_SOUND(e);
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(read_file("res.txt"), encipher(text_letters, kKey, kMixed));
-    const Outcome k = run({"k", "src.txt", "res.txt", kKey, "alph.txt"});
+    const RunResult k = run({"k", "src.txt", "res.txt", kKey, "alph.txt"});
     EXPECT_SOUND(k);
     EXPECT_EQ(k.status, 0);
     EXPECT_EQ(read_file("res.txt"), in_lines(decipher(text_letters, kKey, kMixed)));
-    const Outcome d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -571,17 +395,17 @@ TEST_F(BadInput, BinaryGarbageAsSource) {
 TEST_F(BadInput, VeryLongLineWithoutLineEnd) {
   const std::string plain = russian_like(5 << 20, 77);
   write_file("long.txt", plain);
-  const Outcome e = run({"e", "long.txt", "long_cipher.txt", kKey, "alph.txt"});
+  const RunResult e = run({"e", "long.txt", "long_cipher.txt", kKey, "alph.txt"});
   EXPECT_SOUND(e);
   EXPECT_EQ(e.status, 0);
   const std::string long_cipher = read_file("long_cipher.txt");
   EXPECT_TRUE(long_cipher == encipher(plain, kKey, kMixed));
-  const Outcome k = run({"k", "long_cipher.txt", "back.txt", kKey, "alph.txt"});
+  const RunResult k = run({"k", "long_cipher.txt", "back.txt", kKey, "alph.txt"});
   EXPECT_SOUND(k);
   EXPECT_EQ(k.status, 0);
   EXPECT_TRUE(read_file("back.txt") == in_lines(plain));
   // Mode d finds the key word in the dictionary and deciphers with the named alphabet.
-  const Outcome d = run({"d", "long_cipher.txt", "broken.txt"}, script({"n", "5", "n", "", "n", "", "alph.txt"}));
+  const RunResult d = run({"d", "long_cipher.txt", "broken.txt"}, script({"n", "5", "n", "", "n", "", "alph.txt"}));
   EXPECT_SOUND(d);
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.err, "");
@@ -617,19 +441,19 @@ TEST_F(BadInput, AlphabetFilesThatAreNoAlphabet) {
     SCOPED_TRACE(c.name);
     write_file("bad_alph.txt", c.file);
     const std::string alph = alphabet_of(c.file);
-    const Outcome e = run({"e", "plain.txt", "res.txt", kKey, "bad_alph.txt"});
+    const RunResult e = run({"e", "plain.txt", "res.txt", kKey, "bad_alph.txt"});
     EXPECT_SOUND(e);
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.err, "");
     EXPECT_EQ(e.out, echo_of(alph) + kEncodeDone);
-    EXPECT_EQ(read_file("res.txt"), as_written(encipher(letters, kKey, alph)));
-    const Outcome k = run({"k", "cipher.txt", "res.txt", kKey, "bad_alph.txt"});
+    EXPECT_EQ(read_file("res.txt"), with_crlf(encipher(letters, kKey, alph)));
+    const RunResult k = run({"k", "cipher.txt", "res.txt", kKey, "bad_alph.txt"});
     EXPECT_SOUND(k);
     EXPECT_EQ(k.status, 0);
     EXPECT_EQ(k.out, echo_of(alph) + kDecodeDone);
     EXPECT_EQ(read_file("res.txt"), in_lines(decipher(cipher, kKey, alph)));
     // The same file named in mode d.
-    const Outcome d = break_it({"n", "5", "", kKey, "", "bad_alph.txt"});
+    const RunResult d = break_it({"n", "5", "", kKey, "", "bad_alph.txt"});
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, kKey, alph)));
@@ -663,7 +487,7 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
     SCOPED_TRACE(c.name);
     write_file("5.", c.dict);
     ::unlink("alph_our.txt");
-    const Outcome o = break_it({"n", "5", "n", "", "n", kKey, "n", "n", ""});
+    const RunResult o = break_it({"n", "5", "n", "", "n", kKey, "n", "n", ""});
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -690,7 +514,7 @@ TEST_F(BadInput, KeyLengthAnswersOutOfRangeAreAskedAgain) {
                                 "5x5"}) {
     SCOPED_TRACE(bad);
     const bool taken = bad == "5x5";  // "%d" reads the 5 and the line is dropped
-    const Outcome o = break_it({"n", bad, "5", "", kKey, "", "alph.txt"});
+    const RunResult o = break_it({"n", bad, "5", "", kKey, "", "alph.txt"});
     EXPECT_SOUND(o);
     if (taken) {
       // The "5" line then answers the key-word question as a key other than Enter, and
@@ -708,7 +532,7 @@ TEST_F(BadInput, KeyLengthAnswersOutOfRangeAreAskedAgain) {
     EXPECT_EQ(read_file("out.txt"), in_lines(letters));
   }
   // All of them in one run, then a valid length.
-  const Outcome o = break_it({"n", "0", "-1", "17", "abc", "99999999999999999999", "16", "", cp("ДЛИНА"), cp("ЗАМОКЗАМОКЗАМОКЗ"), "", "alph.txt"});
+  const RunResult o = break_it({"n", "0", "-1", "17", "abc", "99999999999999999999", "16", "", cp("ДЛИНА"), cp("ЗАМОКЗАМОКЗАМОКЗ"), "", "alph.txt"});
   EXPECT_SOUND(o);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(count_of(o.out, kKeyLenRetry), 5u);
@@ -745,7 +569,7 @@ TEST_F(BadInput, TypedKeyWordsThatAreRefused) {
       SCOPED_TRACE(std::string(p.name) + ": " + w.name);
       std::vector<std::string> answers = p.before;
       for (const auto& a : {w.word, kKey, std::string(""), std::string("alph.txt")}) answers.push_back(a);
-      const Outcome o = break_it(answers);
+      const RunResult o = break_it(answers);
       EXPECT_SOUND(o);
       EXPECT_EQ(o.status, 0);
       EXPECT_EQ(o.err, "");
@@ -755,7 +579,7 @@ TEST_F(BadInput, TypedKeyWordsThatAreRefused) {
     SCOPED_TRACE(std::string(p.name) + ": UTF-8 in the UTF-8 console mode");
     std::vector<std::string> answers = p.before;
     for (const auto& a : {std::string("ЗАМОК"), std::string(""), std::string("alph.txt")}) answers.push_back(a);
-    const Outcome o = break_it(answers, {{"MORVANE_CONSOLE", "utf8"}});
+    const RunResult o = break_it(answers, {{"MORVANE_CONSOLE", "utf8"}});
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -803,7 +627,7 @@ TEST_F(BadInput, EndOfInputAtEveryQuestionOfModeD) {
       for (std::size_t i = 0; i < end; ++i) answers.push_back(s.steps[i].answer);
       const int want = end < s.steps.size() ? s.steps[end].status : 0;
       ::unlink("out.txt");
-      const Outcome o = break_it(answers);
+      const RunResult o = break_it(answers);
       ++runs;
       EXPECT_SOUND(o);
       EXPECT_EQ(o.status, want);
@@ -846,7 +670,7 @@ TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
     SCOPED_TRACE(c.name);
     write_file("src.txt", cipher);
     ::unlink("alph_our.txt");
-    Child child({"d", "src.txt", "out.txt"});
+    Child child({.args = {"d", "src.txt", "out.txt"}});
     child.send("n\n");
     ASSERT_EQ(child.wait_for({kKeyLenPrompt}), 0) << child.finish().out;
     if (c.truncate_to >= 0) {
@@ -870,7 +694,7 @@ TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
       child.send("5\n\n" + kKey + "\n");
     }
     child.send("n\nn\n\n");
-    const Outcome o = child.finish();
+    const RunResult o = child.finish();
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");

@@ -35,31 +35,8 @@ const std::string kUsage = cp(
     "\tбуквами русского алфавита\n");
 
 const std::string kStandard = cp("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
-const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
-const std::string kEncodeDone = cp("\nКодирование завершено.");
-const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
 const std::string kBadKey = cp("\nКлючевое слово должно состоять из больших русских букв (А-Я)!\n");
-const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");
 const std::string kFallback = cp("Файл не найден. Используется findalpha!\n");
-
-std::string echo_of(const std::string& alph) {
-  std::string s;
-  for (const char b : alph) s += std::string{b, ' '};
-  return s;
-}
-
-bool is_letter_byte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 && b <= 0x9F;
-}
-
-std::string letters_of(const std::string& text) {
-  std::string s;
-  for (const char c : text)
-    if (c == 0x1A) break;
-    else if (is_letter_byte(c)) s += c;
-  return s;
-}
 
 // ---------------------------------------------------------------- command line
 
@@ -408,7 +385,7 @@ TEST_F(FallbackKeyWait, TakesOneAnswerLine) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  EXPECT_EQ(run(static_cast<int>(args.size()), argv.data()), 0);
+  EXPECT_EQ(morvane::run(static_cast<int>(args.size()), argv.data()), 0);
   EXPECT_EQ(out(), kFallback + echo_of(kMixed) + kEncodeDone);
   char rest[64] = {};
   ASSERT_NE(std::fgets(rest, sizeof rest, console.in), nullptr);

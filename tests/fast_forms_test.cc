@@ -14,7 +14,6 @@
 namespace morvane::test {
 namespace {
 
-bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 class FastFormsOnProse : public ConsoleTest {
  protected:

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <random>
 
+#include "base/frequencies.h"
 #include "kernel/products.h"
-#include "analysis/tallies.h"
+#include "test_util.h"
 
-namespace morvane {
+namespace morvane::test {
 namespace {
 
 std::array<double, kLetters> factors() {
@@ -26,52 +27,58 @@ Row literal(Row r, const std::array<double, kLetters>& q, std::int64_t steps) {
   return r;
 }
 
-bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
-void expect_all_paths(const Row& start, std::int64_t steps) {
-  const auto q = factors();
-  const Row want = literal(start, q, steps);
-  for (const ProductPath path : {ProductPath::best, ProductPath::vector, ProductPath::x87, ProductPath::portable}) {
+// Every test runs on each path; a path this processor cannot run is skipped, not run on
+// another path in its place.
+class RepeatedProducts : public ::testing::TestWithParam<ProductPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == ProductPath::vector && !vector_products_available())
+      GTEST_SKIP() << "this processor has no AVX-512F: the vector lanes cannot run here";
+  }
+
+  static void expect_path(const Row& start, std::int64_t steps) {
+    const auto q = factors();
+    const Row want = literal(start, q, steps);
     Row got = start;
-    repeat_row(got, q, steps, path);
+    repeat_row(got, q, steps, GetParam());
     for (std::size_t b = 0; b < kLetters; ++b)
       ASSERT_TRUE(same_bits(got[b], want[b]))
-          << "path " << static_cast<int>(path) << " chain " << b << " start " << start[b]
-          << " steps " << steps << ": " << got[b] << " != " << want[b];
+          << "chain " << b << " start " << start[b] << " steps " << steps << ": " << got[b] << " != " << want[b];
   }
-}
+};
 
 long double with_significand(std::uint64_t m, int binary_exponent) {
   return std::ldexp(static_cast<long double>(m), binary_exponent - 63);
 }
 
-TEST(RepeatedProducts, RandomStartsOverTheWholeRange) {
+TEST_P(RepeatedProducts, RandomStartsOverTheWholeRange) {
   std::mt19937_64 gen(866);
   std::uniform_int_distribution<int> exponent(-16440, 0);
   for (int trial = 0; trial < 40; ++trial) {
     Row start;
     for (auto& v : start) v = with_significand(gen() | (1ULL << 63), exponent(gen));
-    expect_all_paths(start, 1 + static_cast<std::int64_t>(gen() % 3000));
+    expect_path(start, 1 + static_cast<std::int64_t>(gen() % 3000));
   }
 }
 
-TEST(RepeatedProducts, ChainsThatCrossIntoSubnormalsAndComeToRest) {
+TEST_P(RepeatedProducts, ChainsThatCrossIntoSubnormalsAndComeToRest) {
   const long double near_bottom[] = {LDBL_MIN * 4, LDBL_MIN, LDBL_MIN / 3, LDBL_TRUE_MIN * 7, LDBL_TRUE_MIN, 0};
   for (const long double v : near_bottom) {
     Row start;
     start.fill(v);
     start[3] = 1;  // a chain far from the bottom in the same row
-    expect_all_paths(start, 700);
+    expect_path(start, 700);
   }
   Row start;
   start.fill(with_significand(0xC000'0000'0000'0001ULL, -16300));
-  expect_all_paths(start, 5000);  // 80 binades down, through the subnormals to rest
+  expect_path(start, 5000);  // 80 binades down, through the subnormals to rest
 }
 
 // Significands whose exact product with the factor lies exactly half way between two
 // representable results, for both positions of the rounding bit (Q = q * 2^37 is an
 // integer for every factor 1 - p).
-TEST(RepeatedProducts, TiesRoundToEven) {
+TEST_P(RepeatedProducts, TiesRoundToEven) {
   const auto q = factors();
   std::mt19937_64 gen(32);
   for (std::size_t b = 0; b < kLetters; ++b) {
@@ -93,7 +100,7 @@ TEST(RepeatedProducts, TiesRoundToEven) {
       Row start;
       start.fill(1);
       start[b] = with_significand(m, -20);
-      expect_all_paths(start, 1);
+      expect_path(start, 1);
       ++found;
     }
     EXPECT_GT(found, 0) << "no tie built for chain " << b;
@@ -102,7 +109,7 @@ TEST(RepeatedProducts, TiesRoundToEven) {
 
 // Products that land within a few units of 53 bits of a power of two, from above and
 // from below: there the vector lanes hand the block to the x87 unit.
-TEST(RepeatedProducts, ProductsNextToAPowerOfTwo) {
+TEST_P(RepeatedProducts, ProductsNextToAPowerOfTwo) {
   const auto q = factors();
   for (std::size_t b = 0; b < kLetters; ++b) {
     for (const int binade : {-1, -7, -300}) {
@@ -114,7 +121,7 @@ TEST(RepeatedProducts, ProductsNextToAPowerOfTwo) {
         start[b] = near;
         for (int k = 0; k < std::abs(offset); ++k)
           start[b] = std::nextafter(start[b], offset < 0 ? 0.0L : 2.0L);
-        expect_all_paths(start, 1 + std::abs(offset) % 5);
+        expect_path(start, 1 + std::abs(offset) % 5);
       }
     }
   }
@@ -123,33 +130,33 @@ TEST(RepeatedProducts, ProductsNextToAPowerOfTwo) {
 // Starts whose fourth product passes a power of two, one unit of 64 bits apart: by then
 // the low part of a lane has grown, and the lane must be marked a few units of 53 bits
 // away from the power.
-TEST(RepeatedProducts, FourthProductsAroundAPowerOfTwo) {
+TEST_P(RepeatedProducts, FourthProductsAroundAPowerOfTwo) {
   const auto q = factors();
   Row base;
   for (std::size_t b = 0; b < kLetters; ++b) base[b] = std::ldexp(1.0L, -1) / (q[b] * q[b] * q[b] * q[b]);
   Row start = base;
   for (int k = 0; k < 30000; ++k) {
     for (auto& v : start) v = std::nextafter(v, 0.0L);
-    expect_all_paths(start, 4);
+    expect_path(start, 4);
   }
   start = base;
   for (int k = 0; k < 30000; ++k) {
     for (auto& v : start) v = std::nextafter(v, 2.0L);
-    expect_all_paths(start, 4);
+    expect_path(start, 4);
   }
 }
 
 // Long chains: the lanes are rescaled again and again on the way down 2,800 binades.
-TEST(RepeatedProducts, LongChainsStayExact) {
+TEST_P(RepeatedProducts, LongChainsStayExact) {
   std::mt19937_64 gen(1251);
   Row start;
   for (auto& v : start) v = with_significand(gen() | (1ULL << 63), -1);
-  expect_all_paths(start, 20'000);
+  expect_path(start, 20'000);
 }
 
 // Several rows of different lengths at once, as the likelihood table passes them: rows
 // run in pairs, the longer one going on alone, and a row of no products stays as it is.
-TEST(RepeatedProducts, RowsOfDifferentLengths) {
+TEST_P(RepeatedProducts, RowsOfDifferentLengths) {
   const auto q = factors();
   std::mt19937_64 gen(15);
   std::vector<Row> start(7);
@@ -158,21 +165,32 @@ TEST(RepeatedProducts, RowsOfDifferentLengths) {
   start[2].fill(0);
   start[4][9] = LDBL_TRUE_MIN * 3;
   const std::int64_t steps[] = {3001, 0, 2999, 1, 600, 3001, 517};
-  for (const ProductPath path : {ProductPath::best, ProductPath::vector, ProductPath::x87, ProductPath::portable}) {
-    std::vector<Row> got = start;
-    std::vector<ProductRun> runs;
-    for (std::size_t k = 0; k < got.size(); ++k) runs.push_back({&got[k], steps[k]});
-    repeat_rows(runs, q, path);
-    for (std::size_t k = 0; k < got.size(); ++k) {
-      const Row want = literal(start[k], q, steps[k]);
-      for (std::size_t b = 0; b < kLetters; ++b)
-        ASSERT_TRUE(same_bits(got[k][b], want[b])) << "path " << static_cast<int>(path) << " row " << k << " chain " << b;
-    }
+  std::vector<Row> got = start;
+  std::vector<ProductRun> runs;
+  for (std::size_t k = 0; k < got.size(); ++k) runs.push_back({&got[k], steps[k]});
+  repeat_rows(runs, q, GetParam());
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    const Row want = literal(start[k], q, steps[k]);
+    for (std::size_t b = 0; b < kLetters; ++b) ASSERT_TRUE(same_bits(got[k][b], want[b])) << "row " << k << " chain " << b;
   }
 }
 
+std::string path_name(const ::testing::TestParamInfo<ProductPath>& info) {
+  switch (info.param) {
+    case ProductPath::best: return "best";
+    case ProductPath::vector: return "vector";
+    case ProductPath::x87: return "x87";
+    case ProductPath::portable: return "portable";
+  }
+  return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RepeatedProducts,
+                         ::testing::Values(ProductPath::best, ProductPath::vector, ProductPath::x87, ProductPath::portable),
+                         path_name);
+
 // Factors that the vector lanes cannot take exactly go the x87 way, with the same bits.
-TEST(RepeatedProducts, FactorsOutsideTheVectorRange) {
+TEST(RepeatedProductsFactors, FactorsOutsideTheVectorRange) {
   auto q = factors();
   EXPECT_TRUE(vector_takes(q));
   auto wide = q;
@@ -193,4 +211,4 @@ TEST(RepeatedProducts, FactorsOutsideTheVectorRange) {
 }
 
 }  // namespace
-}  // namespace morvane
+}  // namespace morvane::test

@@ -35,7 +35,6 @@ std::string repeated(const std::string& pattern, std::size_t n) {
 }
 
 // The 80 bits of an extended real, for bit-for-bit comparison.
-bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 std::set<std::int64_t> counts_in_tallies() {
   std::set<std::int64_t> counts;

@@ -1,24 +1,17 @@
 // Shared test helpers.
 #include "test_util.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "analysis/tallies.h"
+#include "base/frequencies.h"
 #include "text/source.h"
-
-extern char** environ;
 
 namespace morvane::test {
 
@@ -118,6 +111,41 @@ std::string last_printed_word(const std::string& out) {
   return out.substr(start, tab - start);
 }
 
+const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
+const std::string kEncodeDone = cp("\nКодирование завершено.");
+const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
+const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");
+
+std::string echo_of(const std::string& alph) {
+  std::string s;
+  for (const char b : alph) s += std::string{b, ' '};
+  return s;
+}
+
+std::string as_read(const std::string& bytes) {
+  std::string s;
+  for (const char c : bytes) {
+    if (c == 0x1A) break;
+    if (c != '\r') s += c;
+  }
+  return s;
+}
+
+std::string letters_of(const std::string& bytes) {
+  std::string s;
+  for (const char c : as_read(bytes))
+    if (is_letter(static_cast<unsigned char>(c))) s += c;
+  return s;
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string s;
+  for (const char c : text) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return s;
+}
+
+bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
 void ConsoleTest::SetUp() {
   reset_state();
   setenv("MORVANE_CONSOLE", "cp866", 1);
@@ -158,95 +186,6 @@ void ConsoleTest::open_source(std::string_view text) {
   ASSERT_TRUE(text_open_read(g.source, "source.txt"));
   g.letter_total = 0;
   g.letter_total = count_letters(g.source);
-}
-
-namespace {
-
-std::string drain(int fd) {
-  std::string s;
-  char buf[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-  return s;
-}
-
-}  // namespace
-
-std::vector<std::string> child_environment(const std::map<std::string, std::string>& env) {
-  std::map<std::string, std::string> vars;
-  for (char** e = environ; *e; ++e) {
-    const std::string kv = *e;
-    const auto eq = kv.find('=');
-    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  vars.erase("MORVANE_CONSOLE");
-  for (const auto& [k, v] : env) vars[k] = v;
-  std::vector<std::string> out;
-  for (const auto& [k, v] : vars) out.push_back(k + "=" + v);
-  return out;
-}
-
-std::vector<char*> c_strings(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-RunResult run_binary(const std::vector<std::string>& args, std::string_view answers,
-                     const std::map<std::string, std::string>& env) {
-  return run_program(MORVANE_BINARY, args, answers, env);
-}
-
-RunResult run_program(const std::string& binary, const std::vector<std::string>& args, std::string_view answers,
-                      const std::map<std::string, std::string>& env) {
-  std::signal(SIGPIPE, SIG_IGN);  // the binary may end before it has read every answer
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
-  for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-    posix_spawn_file_actions_addclose(&fa, fd);
-
-  std::vector<std::string> argv_s = {binary};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv = c_strings(argv_s);
-  std::vector<std::string> env_s = child_environment(env);
-  std::vector<char*> envp = c_strings(env_s);
-
-  pid_t pid;
-  RunResult r;
-  const int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  if (rc != 0) return r;
-  std::string input(answers);
-  std::thread feeder([&] {
-    const char* p = input.data();
-    std::size_t left = input.size();
-    while (left > 0) {
-      const ssize_t n = ::write(in_pipe[1], p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::close(in_pipe[1]);
-  });
-  std::thread err_reader([&] { r.err = drain(err_pipe[0]); });
-  r.out = drain(out_pipe[0]);
-  err_reader.join();
-  feeder.join();
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  return r;
 }
 
 }  // namespace morvane::test

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "process.h"
 #include "state.h"
 
 namespace morvane::reference {}
@@ -79,26 +80,28 @@ std::string in_lines(const std::string& bytes);
 // The last word that the key search printed with its score, or empty.
 std::string last_printed_word(const std::string& out);
 
-// The environment of a child run: this process's, without MORVANE_CONSOLE, with `env`
-// laid over it, as KEY=VALUE strings.
-std::vector<std::string> child_environment(const std::map<std::string, std::string>& env);
+// A fixed mixed alphabet: КЛЮЧ, then the other letters in order.
+extern const std::string kMixed;
 
-// Pointers to the strings, ending in a null pointer, as exec and spawn take them.
-std::vector<char*> c_strings(std::vector<std::string>& strings);
+// Texts the program prints that many tests look for.
+extern const std::string kEncodeDone;  // after enciphering
+extern const std::string kDecodeDone;  // after deciphering
+extern const std::string kSameFile;    // a result file that is the source
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+// What read_alph prints for an alphabet: each byte and a blank.
+std::string echo_of(const std::string& alph);
 
-// Runs a program in the current folder with the arguments, `input` piped to its standard
-// input, and the environment of child_environment(env).
-RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
-                      std::string_view input = {}, const std::map<std::string, std::string>& env = {});
+// What the program reads of a text file: CRs dropped, nothing from the first Ctrl-Z on.
+std::string as_read(const std::string& bytes);
 
-// Runs the built morvane binary in the current folder with the arguments and piped answers.
-RunResult run_binary(const std::vector<std::string>& args, std::string_view answers = {},
-                     const std::map<std::string, std::string>& env = {});
+// The letters of a text file as the program reads them.
+std::string letters_of(const std::string& bytes);
+
+// Each line feed as CR LF: a text file as the program writes it, or a text as a terminal
+// with output processing shows it.
+std::string with_crlf(const std::string& text);
+
+// Two extended numbers with the same 80 bits.
+bool same_bits(long double a, long double b);
 
 }  // namespace morvane::test
