@@ -94,6 +94,17 @@ TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   with.insert(with.begin(), "--progress");
   RunResult shown = solve(with);
   EXPECT_NE(shown.err.find("\rmorvane-solve: key length 2"), std::string::npos) << shown.err;
+  // On a terminal it is there unasked, and gone with --quiet.
+  Launch on_terminal;
+  on_terminal.binary = binary();
+  on_terminal.args = {"--model", model_path()};
+  on_terminal.args.insert(on_terminal.args.end(), args.begin(), args.end());
+  on_terminal.env = {{"MORVANE_DICT_DIR", dict_dir()}};
+  on_terminal.terminal = true;
+  const RunResult terminal = run(on_terminal);
+  EXPECT_NE(terminal.out.find("\rmorvane-solve: key length 2"), std::string::npos) << terminal.out;
+  on_terminal.args.insert(on_terminal.args.begin(), "--quiet");
+  EXPECT_EQ(run(on_terminal).out, "");
   // Random letters do not look like Russian: their own status, the outputs all the same.
   EXPECT_EQ(quiet.status, 1);
   EXPECT_NE(quiet.err.find("verdict:    no confident solution"), std::string::npos) << quiet.err;
