@@ -29,7 +29,8 @@ State::State(const SearchSpace& space, const std::vector<int>& key, const Positi
   const std::size_t len = key_.size();
   for (std::size_t i = 0; i < plain_.size(); ++i)
     plain_[i] = std::uint8_t(mod32(pos_[space.cipher[i]] - key_[i % len]));
-  sum_ = space.model.full_context_sum(plain_);
+  for (std::size_t e = kOrder - 1; e < plain_.size(); ++e)
+    sum_ += space.table[(plain_[e - 3] << 15) | (plain_[e - 2] << 10) | (plain_[e - 1] << 5) | plain_[e]];
 }
 
 std::int64_t State::window_sum() const {
@@ -116,16 +117,16 @@ std::int64_t State::try_shift(std::uint32_t mask, int d) {
   return apply_touched();
 }
 
-Positions best_positions(const SearchSpace& space, const std::vector<int>& key, double* value) {
+Positions best_positions(const SearchSpace& space, const std::vector<int>& key, std::int64_t* value) {
   // gain[c][q]: log-likelihood of the letters cipher letter c deciphers to if it stood at q.
-  Matrix32 gain{};
-  double logf[kLetters];
-  for (int l = 0; l < kLetters; ++l) logf[l] = space.model.unigram(l);
+  Gain32 gain;
+  for (auto& r : gain) r.fill(0);
+  const std::int16_t* t1 = space.model.table(1).data();
   for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j)
     for (int c = 0; c < kLetters; ++c) {
       const int n = space.column_counts[j][std::size_t(c)];
       if (!n) continue;
-      for (int q = 0; q < kLetters; ++q) gain[std::size_t(c)][std::size_t(q)] += n * logf[mod32(q - key[j])];
+      for (int q = 0; q < kLetters; ++q) gain[std::size_t(c)][std::size_t(q)] += n * t1[mod32(q - key[j])];
     }
   const auto a = best_assignment(gain, value);
   Positions pos{};

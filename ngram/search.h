@@ -69,7 +69,7 @@ class State {
 
 // The best alphabet for a key by single-letter statistics: each cipher letter placed where
 // the letters it deciphers to are likeliest (an exact assignment).
-Positions best_positions(const SearchSpace& space, const std::vector<int>& key, double* value = nullptr);
+Positions best_positions(const SearchSpace& space, const std::vector<int>& key, std::int64_t* value = nullptr);
 
 struct AnnealPlan {
   long steps = 20000;         // moves tried

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "ngram/parallel.h"
+#include "ngram/length_search.h"
 #include "ngram/search.h"
 #include "ngram/solver.h"
 
@@ -13,14 +13,6 @@ namespace morvane::ngram {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One restart's outcome.
-struct Outcome {
-  std::int64_t sum = 0;
-  int restart = 0;
-  std::vector<int> key;
-  Positions pos{};
-};
 
 Alphabet alphabet_of(const Positions& pos) {
   Alphabet a{};
@@ -73,87 +65,68 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   result.ic = periodic_ic(sample);
 
   int lo = std::max(1, options.min_key_len), hi = std::min(kTrialLengths, options.max_key_len);
+  bool bad = model.empty() || (options.alphabet && !valid_alphabet(*options.alphabet));
   if (options.key) {
     lo = hi = int(options.key->size());
-    for (int k : *options.key)
-      if (k < 0 || k >= kLetters) lo = 0;
+    for (int k : *options.key) bad = bad || k < 0 || k >= kLetters;
   }
-  if (lo < 1 || lo > hi || hi > kMaxKeyLen || model.empty() ||
-      (options.alphabet && !valid_alphabet(*options.alphabet))) {
+  bad = bad || lo < 1 || lo > hi || hi > kMaxKeyLen;
+  for (std::uint8_t l : sample) bad = bad || l >= kLetters;
+  if (bad) {
     result.status = SolveStatus::bad_options;
     return result;
   }
-  for (std::uint8_t l : sample)
-    if (l >= kLetters) {
-      result.status = SolveStatus::bad_options;
-      return result;
-    }
   if (sample.size() < kMinLetters) {
     result.status = SolveStatus::too_short;
     return result;
   }
 
   const std::vector<int> lengths = options.key ? std::vector<int>{lo} : candidate_lengths(result.ic, lo, hi);
-  const double effort = std::clamp(options.effort, 0.01, 100.0);
-  const int restarts = std::max(1, int(std::lround(8 * effort)));
-  AnnealPlan plan;
-  plan.steps = long(40000 * effort);
-  plan.fixed_key = bool(options.key);
-  plan.fixed_alphabet = bool(options.alphabet);
+  const double effort = std::clamp(options.effort, 0.05, 20.0);
+  const int threads = std::max(1, options.threads);
+  const std::optional<Positions> given_alphabet =
+      options.alphabet ? std::optional<Positions>(positions_of(*options.alphabet)) : std::nullopt;
+  const double windows = double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)));
 
   struct PerLength {
     int key_len;
-    Outcome best;
+    LengthResult found;
   };
   std::vector<PerLength> done;
-  double best_so_far = 0;
-  bool any = false;
+  std::int64_t best_sum = INT64_MIN;
   for (std::size_t li = 0; li < lengths.size(); ++li) {
     const int len = lengths[li];
     const SearchSpace space(model, sample, len);
-    std::vector<Outcome> outcomes{std::size_t(restarts)};
-    run_tasks(restarts, options.threads, [&](int r) {
-      Rng rng(options.seed, std::uint64_t(len) * 100000 + std::uint64_t(r));
-      std::vector<int> key(std::size_t(len), 0);
-      if (options.key) {
-        key = *options.key;
-      } else {
-        for (int j = options.alphabet ? 0 : 1; j < len; ++j) key[std::size_t(j)] = int(rng.below(kLetters));
-      }
-      const Positions pos = options.alphabet ? positions_of(*options.alphabet) : best_positions(space, key);
-      const State s = anneal(State(space, key, pos), plan, rng);
-      outcomes[std::size_t(r)] = {s.sum(), r, s.key(), s.pos()};
-    });
-    const auto best = std::min_element(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) {
-      return a.sum != b.sum ? a.sum > b.sum : a.restart < b.restart;
-    });
+    const LengthPlan plan = plan_for(sample.size(), len, effort);
+    LengthResult found = search_length(space, plan, options.key, given_alphabet,
+                                       mix64(options.seed) ^ std::uint64_t(len), threads);
+    for (const auto s : found.course) {
+      best_sum = std::max(best_sum, s);
+      result.course.push_back(double(best_sum) / kUnitsPerNat / windows);
+    }
     LengthTrial trial;
     trial.key_len = len;
-    trial.score = model.score(decipher(sample, best->key, alphabet_of(best->pos)));
-    trial.restarts = restarts;
-    for (const auto& o : outcomes) trial.agreeing += o.sum == best->sum;
-    for (const auto& o : outcomes) {
-      const double s = model.score(decipher(sample, o.key, alphabet_of(o.pos)));
-      if (!any || s > best_so_far) best_so_far = s;
-      any = true;
-      result.course.push_back(best_so_far);
-    }
+    trial.score = model.score(decipher(sample, found.key, alphabet_of(found.pos)));
+    trial.restarts = found.restarts;
+    trial.agreeing = found.agreeing;
     result.lengths.push_back(trial);
-    done.push_back({len, *best});
-    if (options.progress) options.progress({len, best_so_far, elapsed(), double(li + 1) / double(lengths.size())});
+    done.push_back({len, std::move(found)});
+    if (options.progress)
+      options.progress({len, double(best_sum) / kUnitsPerNat / windows, elapsed(), double(li + 1) / double(lengths.size())});
   }
 
   // The lengths compared by total log-probability less a charge for each key letter
-  // beyond the first: a longer key fits any text a little better by chance.
+  // beyond the first: a longer key fits any text a little better by chance, and a
+  // multiple of the true length reaches the same decipherment with more letters.
   const double charge = std::log(double(kLetters));
-  auto merit = [&](const PerLength& p) { return double(p.best.sum) / kUnitsPerNat - charge * (p.key_len - 1); };
+  auto merit = [&](const PerLength& p) { return double(p.found.sum) / kUnitsPerNat - charge * (p.key_len - 1); };
   std::stable_sort(done.begin(), done.end(), [&](const PerLength& a, const PerLength& b) { return merit(a) > merit(b); });
 
   for (std::size_t i = 0; i < done.size() && int(i) < std::max(1, options.top); ++i) {
     Candidate c;
     c.key_len = done[i].key_len;
-    c.key = done[i].best.key;
-    c.alphabet = alphabet_of(done[i].best.pos);
+    c.key = done[i].found.key;
+    c.alphabet = alphabet_of(done[i].found.pos);
     c.score = model.score(decipher(sample, c.key, c.alphabet));
     result.top.push_back(c);
   }
@@ -161,7 +134,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
 
   if (!options.alphabet) {
     const SearchSpace space(model, sample, result.best.key_len);
-    State s(space, result.best.key, done.front().best.pos);
+    State s(space, result.best.key, done.front().found.pos);
     for (int q = 0; q < kLetters; ++q) {
       const int a = result.best.alphabet[std::size_t(q)];
       std::int64_t least = INT64_MAX;

@@ -1,0 +1,51 @@
+// The alphabet fitted to a key (or to the known columns of a partial key) by letter
+// pairs: a decipherment scored by bigram log-probabilities, each letter whose predecessor
+// is unknown by its single-letter log-probability. Pairs stay informative where a wrong
+// key column spoils every tetragram around it, so this score ranks keys far from the
+// solution better than the tetragram score does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ngram/search.h"
+
+namespace morvane::ngram {
+
+class BigramFit {
+ public:
+  // `key` holds a letter for every column; `known` marks the columns taken into account.
+  BigramFit(const SearchSpace& space, const std::vector<int>& key, const Positions& pos,
+            const std::vector<bool>& known);
+
+  std::int64_t sum() const { return sum_; }
+  const Positions& pos() const { return pos_; }
+
+  // Swaps alphabet letters while any swap raises the score.
+  void climb();
+
+ private:
+  std::int32_t term(std::int32_t i) const;
+  std::int64_t touched_sum() const;
+  std::int64_t try_swap(int a, int b);
+  void undo(int a, int b, std::int64_t delta);
+
+  const SearchSpace* space_;
+  const std::int16_t* t1_;
+  const std::int16_t* t2_;
+  std::vector<int> key_;
+  Positions pos_;
+  std::vector<std::uint8_t> plain_;
+  std::vector<bool> known_;  // per position
+  std::array<std::vector<std::int32_t>, kLetters> where_;  // known positions of each cipher letter
+  std::vector<std::int32_t> touched_;
+  std::int64_t sum_ = 0;
+};
+
+// The key that maximises the bigram score of the decipherment under a fixed alphabet:
+// a chain over the columns (each column's key letter meets the next one's in the pairs
+// that straddle them), solved exactly for every letter of column 0.
+std::vector<int> chain_key(const SearchSpace& space, const Positions& pos);
+
+}  // namespace morvane::ngram

@@ -1,0 +1,169 @@
+// Keys from the beam, ranked by their bigram-fitted alphabets; each finalist alternates
+// between the best key for its alphabet and the best alphabet for its key, is repaired
+// column by column, and is annealed with tetragrams.
+#include "ngram/length_search.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "ngram/bigram_fit.h"
+#include "ngram/key_beam.h"
+#include "ngram/parallel.h"
+
+namespace morvane::ngram {
+namespace {
+
+constexpr int kMask = kLetters - 1;
+
+struct Fitted {
+  std::vector<int> key;
+  Positions pos{};
+  std::int64_t pairs = 0;  // bigram score after the alphabet climb
+};
+
+// The alphabet climbed by pairs from the single-letter fit of a full key.
+Fitted fit_key(const SearchSpace& space, const std::vector<int>& key, const Positions* start = nullptr) {
+  const std::vector<bool> all(key.size(), true);
+  BigramFit f(space, key, start ? *start : best_positions(space, key), all);
+  f.climb();
+  return {key, f.pos(), f.sum()};
+}
+
+// The same decipherment with column 0's key letter 0.
+void normalise(std::vector<int>& key, Positions& pos) {
+  const int r = key[0];
+  for (auto& k : key) k = (k - r) & kMask;
+  for (auto& p : pos) p = (p - r) & kMask;
+}
+
+// Alternates the exact best key for the alphabet with the alphabet climbed for that key
+// while the pair score rises.
+Fitted alternate(const SearchSpace& space, Fitted f) {
+  for (int round = 0; round < 6; ++round) {
+    std::vector<int> key = chain_key(space, f.pos);
+    Positions pos = f.pos;
+    normalise(key, pos);
+    if (key == f.key) break;
+    Fitted g = fit_key(space, key);
+    if (g.pairs <= f.pairs) break;
+    f = std::move(g);
+  }
+  return f;
+}
+
+// Tries every letter of every column (column 0 stays), keeping a change whose fitted
+// alphabet scores better by pairs, until no change helps.
+Fitted repair(const SearchSpace& space, Fitted f) {
+  const int len = space.key_len;
+  for (bool better = true; better;) {
+    better = false;
+    for (int j = 1; j < len; ++j) {
+      Fitted best = f;
+      for (int k = 0; k < kLetters; ++k) {
+        if (k == f.key[std::size_t(j)]) continue;
+        std::vector<int> key = f.key;
+        key[std::size_t(j)] = k;
+        Fitted g = fit_key(space, key);
+        if (g.pairs > best.pairs) best = std::move(g);
+      }
+      if (best.key != f.key) {
+        f = std::move(best);
+        better = true;
+      }
+    }
+  }
+  return f;
+}
+
+// A random alphabet, for restarts that need one.
+Positions random_positions(Rng& rng) {
+  Positions pos{};
+  std::iota(pos.begin(), pos.end(), 0);
+  for (int i = kLetters - 1; i > 0; --i) std::swap(pos[std::size_t(i)], pos[rng.below(std::uint32_t(i + 1))]);
+  return pos;
+}
+
+}  // namespace
+
+LengthPlan plan_for(std::size_t letters, int key_len, double effort) {
+  LengthPlan p;
+  const double per_column = double(letters) / key_len;
+  // Short columns need a wide beam; long ones are settled by their letter counts.
+  const double width = per_column >= 400 ? 16 : per_column >= 150 ? 40 : per_column >= 80 ? 120 : 200;
+  p.beam_width = std::max(4, int(width * effort));
+  p.finalists = std::max(1, int(4 * effort + 0.5));
+  p.repaired = std::max(1, int(2 * effort + 0.5));
+  p.anneal_steps = long(std::clamp(40.0 * double(letters), 10000.0, 40000.0) * std::max(0.25, effort));
+  return p;
+}
+
+LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
+                           const std::optional<std::vector<int>>& given_key,
+                           const std::optional<Positions>& given_alphabet, std::uint64_t seed, int threads) {
+  const int len = space.key_len;
+  AnnealPlan anneal_plan;
+  anneal_plan.steps = plan.anneal_steps;
+  anneal_plan.start_temperature = plan.start_temperature;
+  anneal_plan.end_temperature = plan.end_temperature;
+  anneal_plan.fixed_key = bool(given_key);
+  anneal_plan.fixed_alphabet = bool(given_alphabet);
+
+  // The starting points of the finalists.
+  std::vector<Fitted> starts;
+  if (given_key && given_alphabet) {
+    starts.push_back({*given_key, *given_alphabet, 0});
+  } else if (given_alphabet) {
+    starts.push_back({chain_key(space, *given_alphabet), *given_alphabet, 0});
+  } else if (given_key) {
+    starts.push_back(fit_key(space, *given_key));
+  } else {
+    const std::vector<BeamKey> beam = key_beam(space, plan.beam_width, threads);
+    std::vector<Fitted> fitted(beam.size());
+    run_tasks(int(beam.size()), threads, [&](int i) {
+      fitted[std::size_t(i)] = fit_key(space, beam[std::size_t(i)].key, &beam[std::size_t(i)].pos);
+    });
+    std::vector<int> order(fitted.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return fitted[std::size_t(a)].pairs > fitted[std::size_t(b)].pairs;
+    });
+    for (int i = 0; i < plan.finalists && i < int(order.size()); ++i) starts.push_back(fitted[std::size_t(order[std::size_t(i)])]);
+  }
+  // With a key given, more finalists start from scrambled alphabets.
+  const int finalists = given_key && !given_alphabet ? std::max(1, plan.finalists) : int(starts.size());
+
+  struct Finish {
+    std::int64_t sum = 0;
+    std::vector<int> key;
+    Positions pos{};
+    std::vector<std::uint8_t> plain;
+  };
+  std::vector<Finish> finished(static_cast<std::size_t>(finalists));
+  run_tasks(finalists, threads, [&](int i) {
+    Rng rng(seed, std::uint64_t(len) * 1000003u + std::uint64_t(i));
+    Fitted f = starts[std::min(std::size_t(i), starts.size() - 1)];
+    if (given_key && !given_alphabet && i > 0) f = fit_key(space, *given_key, nullptr), f.pos = random_positions(rng);
+    if (!given_key && !given_alphabet && len > 1) {
+      f = alternate(space, std::move(f));
+      if (i < plan.repaired) f = repair(space, std::move(f));
+    }
+    if (!given_key && !given_alphabet && len == 1 && i > 0) f.pos = random_positions(rng);
+    const State s = anneal(State(space, f.key, f.pos), anneal_plan, rng);
+    finished[std::size_t(i)] = {s.sum(), s.key(), s.pos(), s.plain()};
+  });
+
+  LengthResult out;
+  out.restarts = finalists;
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < finished.size(); ++i) {
+    if (finished[i].sum > finished[best].sum) best = i;
+    out.course.push_back(finished[best].sum);
+  }
+  out.sum = finished[best].sum;
+  out.key = finished[best].key;
+  out.pos = finished[best].pos;
+  for (const auto& f : finished) out.agreeing += f.plain == finished[best].plain;
+  return out;
+}
+
+}  // namespace morvane::ngram

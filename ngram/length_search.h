@@ -1,0 +1,40 @@
+// The search at one key length: keys proposed column by column, ranked by the alphabet
+// each fits, the best few repaired by letter pairs and finished by annealing with
+// tetragrams.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ngram/search.h"
+
+namespace morvane::ngram {
+
+struct LengthPlan {
+  int beam_width = 100;     // partial keys kept per column and measure
+  int finalists = 4;        // keys finished with tetragrams
+  int repaired = 2;         // of them, how many get the column-by-column key repair
+  long anneal_steps = 20000;
+  double start_temperature = 1.0;  // nats
+  double end_temperature = 0.05;
+};
+
+struct LengthResult {
+  std::int64_t sum = 0;     // full-context tetragram sum of the best decipherment, units
+  std::vector<int> key;
+  Positions pos{};
+  int restarts = 0;         // finalists searched
+  int agreeing = 0;         // finalists that ended on the best decipherment
+  std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
+};
+
+// Searches one key length. A given key or alphabet is kept as it is.
+LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
+                           const std::optional<std::vector<int>>& key,
+                           const std::optional<Positions>& alphabet, std::uint64_t seed, int threads);
+
+// The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.
+LengthPlan plan_for(std::size_t letters, int key_len, double effort);
+
+}  // namespace morvane::ngram
