@@ -355,7 +355,9 @@ Status run_solve(const Options& o) {
   r.score = best.score;
   r.typical_russian = model.typical_russian();
   r.typical_random = model.typical_random();
-  r.confident = looks_like_russian(best.score, r.typical_russian, r.typical_random);
+  s.threshold = russian_threshold(r.typical_russian, r.typical_random, result.letters_used, key.has_value(),
+                                  alphabet.has_value());
+  r.confident = best.score >= s.threshold;
   for (int n = 0; n < kReportTrialLengths && n < ngram::kTrialLengths; ++n) {
     const ngram::LengthIc& ic = result.ic[static_cast<std::size_t>(n)];
     r.ic[static_cast<std::size_t>(n)] = {ic.key_len, ic.columns, ic.mean};

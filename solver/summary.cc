@@ -79,7 +79,8 @@ std::string summary_text(const Summary& s) {
   t += "alphabet:   " + in_encoding(alphabet_utf8(r), e) + (r.alphabet_given ? " (given)" : "") + "\n";
   t += "score:      " + format("%.3f", r.score) + " nats a letter (Russian text " + format("%.3f", r.typical_russian) +
        ", random letters " + format("%.3f", r.typical_random) + ")\n";
-  t += std::string("verdict:    ") + verdict_text(r.confident) + "\n";
+  t += std::string("verdict:    ") + verdict_text(r.confident) + " (" + format("%.3f", s.threshold) +
+       " needed at this length)\n";
   if (s.show_top && !r.top.empty()) {
     t += "candidates:\n";
     for (std::size_t i = 0; i < r.top.size(); ++i) {
@@ -125,6 +126,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"threads", r.threads},
       {"seconds", r.seconds},
       {"score", r.score},
+      {"threshold", s.threshold},
       {"key_length", r.key_len},
       {"key_length_given", r.key_len_given},
       {"key_lengths_considered", {s.min_key_len, s.max_key_len}},

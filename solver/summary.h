@@ -24,6 +24,7 @@ struct Summary {
   std::string dictionary_file;      // the dictionary looked in, if any
   int dictionary_words = 0;         // rotations whose key word that dictionary holds
   bool show_top = false;            // --top was asked for
+  double threshold = 0;             // the score a letter that looks like Russian reaches
   bool searched = true;             // false when the key and the alphabet were both given
   Status status = Status::solved;
 };
