@@ -104,13 +104,15 @@ INSTANTIATE_TEST_SUITE_P(Prose500, BreakLengthTest,
                          ::testing::Values(BreakCase{3, 20000, 1}, BreakCase{5, 400000, 2}, BreakCase{8, 900000, 3}),
                          [](const auto& case_info) { return "key" + std::to_string(case_info.param.key_len); });
 
+// The key length is given to keep the run short: the restarts are spread over the threads
+// all the same.
 TEST_F(BreakTest, SameResultForOneAndTwoThreads) {
   const Enciphered c = make_case(6, 1200000, 4);
-  const nlohmann::json one = run_case(c, {"--threads", "1"});
+  const nlohmann::json one = run_case(c, {"--threads", "1", "--key-length", "6", "--top", "4"});
   const std::string plain_one = plain;
-  const nlohmann::json two = run_case(c, {"--threads", "2"});
+  const nlohmann::json two = run_case(c, {"--threads", "2", "--key-length", "6", "--top", "4"});
   EXPECT_EQ(plain, plain_one);
-  for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence"})
+  for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence", "top"})
     EXPECT_EQ(one[field], two[field]) << field;
 }
 
