@@ -11,7 +11,8 @@ State g;
 void reset_state() {
   text_close(g.source);
   text_close(g.dict);
-  text_close(g.result);
+  text_discard(g.result);
+  text_discard(g.saved_alphabet);
   g = State{};
   console = Console{};
 }

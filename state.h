@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/findalpha.h"
@@ -19,10 +20,15 @@
 namespace morvane {
 
 struct State {
-  // Files
-  TextReader source;  // source_file, open for the whole run
-  TextWriter result;  // writeto_file
-  TextReader dict;    // the dictionary of mode d
+  // Files. What a run writes is put in place only when the run ends well.
+  TextReader source;        // source_file, open for the whole run
+  TextWriter result;        // writeto_file
+  TextReader dict;          // the dictionary of mode d
+  TextWriter saved_alphabet;  // alph_our.txt, once findalpha has found an alphabet
+  FileId result_file;       // the file that the result replaces, if there is one
+  std::string result_place; // where the result goes (writeto_file at the end of its links)
+  FileId alphabet_file;     // the alph_our.txt that mode d may replace, if there is one
+  int late_status = 0;      // a failure that ends with this status a run that went on
 
   // Cipher
   Alphabet cipher_alph{};             // mixed alphabet by position

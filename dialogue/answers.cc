@@ -28,7 +28,8 @@ long long ask_number(long long lo, long long hi, const char* retry) {
 
 void ask_key_word(const char* retry) {
   for (;;) {
-    const std::string w = ask_word();
+    // A word typed on a UTF-8 console comes as UTF-8; the key is code page 866.
+    const std::string w = console.out_utf8 ? utf8_to_cp866(ask_word()) : ask_word();
     bool letters = static_cast<int>(w.size()) == g.key_len;
     for (const char c : w) letters = letters && is_letter(static_cast<unsigned char>(c));
     if (letters) {

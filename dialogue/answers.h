@@ -13,7 +13,7 @@ long long ask_number(long long lo, long long hi, const char* retry);
 // `retry` (with the key length for its "%d") and are read again.
 void ask_key_word(const char* retry);
 
-// One blank-delimited word, such as a file name.
+// One blank-delimited word, such as a file name, as the bytes typed.
 std::string ask_word();
 
 }  // namespace morvane

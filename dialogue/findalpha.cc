@@ -1,6 +1,8 @@
 // The alphabet-recovery screen.
 #include "dialogue/findalpha.h"
 
+#include <cerrno>
+
 #include "analysis/findalpha.h"
 #include "dialogue/report.h"
 #include "dialogue/tallies.h"
@@ -39,11 +41,13 @@ void findalpha() {
   for (const auto b : found) say("%c ", b);
   say_text("\n\n\t* Символом 'x' обозначены неизвестные буквы"_cp);
   g.cipher_alph = found;
-  const AlphabetSave saved = save_alphabet(kAlphabetFile, found);
-  if (!saved.created)
-    report("\nalph_our.txt cannot be created!", saved.error);
-  else if (saved.error != 0)
-    report("\nalph_our.txt write error!", saved.error);
+  // The file takes its place when the run ends well, with the result.
+  if (text_open_write(g.saved_alphabet, kAlphabetFile, Links::replace)) {
+    text_put_raw(g.saved_alphabet, found.data(), found.size());
+  } else {
+    report("\nalph_our.txt cannot be created!", errno);
+    g.late_status = kStatusIo;
+  }
   read_key();
 }
 

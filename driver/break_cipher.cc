@@ -8,6 +8,7 @@
 #include "dialogue/alphabet.h"
 #include "dialogue/answers.h"
 #include "dialogue/cipher.h"
+#include "dialogue/files.h"
 #include "dialogue/findalpha.h"
 #include "dialogue/findkeylen.h"
 #include "dialogue/findkeyword.h"
@@ -26,12 +27,13 @@ namespace {
 // $MORVANE_DICT_DIR, else among the installed data. Ends the run when none has it.
 void open_dictionary() {
   const std::string name = std::to_string(g.key_len) + ".";
-  if (text_open_read(g.dict, name)) return;
+  bool found = text_open_read(g.dict, name);
   const int first_error = errno;
   for (const char* dir : {static_cast<const char*>(std::getenv("MORVANE_DICT_DIR")), MORVANE_DICT_INSTALL_DIR}) {
-    if (dir && *dir && text_open_read(g.dict, std::string(dir) + "/" + name)) return;
+    if (!found && dir && *dir) found = text_open_read(g.dict, std::string(dir) + "/" + name);
   }
-  fail("\nБиблиотека не найдена!"_cp, first_error, kStatusOpen);
+  if (!found) fail("\nБиблиотека не найдена!"_cp, first_error, kStatusOpen);
+  refuse_written(g.dict, kResultIsDictionary, kSavedAlphabetIsDictionary);
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ void break_cipher() {
     say_text("\nВведите имя файла содержащего алфавит:"_cp);
     TextReader alph;
     if (text_open_read(alph, ask_word())) {
+      refuse_written(alph, kResultIsAlphabet);
       read_alph(alph);
     } else {
       say_text("\nФайл не найден. Будем искать алфавит сами."_cp);

@@ -8,8 +8,10 @@
 
 #include "dialogue/alphabet.h"
 #include "dialogue/cipher.h"
+#include "dialogue/files.h"
 #include "dialogue/findalpha.h"
 #include "dialogue/report.h"
+#include "dialogue/warnings.h"
 #include "driver/break_cipher.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -20,13 +22,17 @@ namespace morvane {
 
 namespace {
 
-// The key word of the command line in code page 866, or empty when it is refused.
+// The key word of the command line in code page 866 capitals, or empty when it is
+// refused: UTF-8 is converted, small letters are taken as the capitals, Ё as Е.
 std::string command_line_key(std::string_view arg) {
   bool ascii = true;
   for (const char c : arg) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   std::string key = !ascii && is_utf8(arg) ? utf8_to_cp866(arg) : std::string(arg);
-  for (const char c : key)
-    if (!is_letter(static_cast<unsigned char>(c))) return {};
+  for (char& c : key) {
+    const int b = capital_of(static_cast<unsigned char>(c));
+    if (b < 0) return {};
+    c = static_cast<char>(b);
+  }
   return key;
 }
 
@@ -35,14 +41,20 @@ void set_key(const std::string& key) {
   g.key_len = static_cast<int>(key.size());
 }
 
-// Modes e and k: the alphabet file, or the one that mode d saved, then the pass.
-void run_cipher(char mode, const char* alph_file) {
-  TextReader alph;
-  if (!text_open_read(alph, alph_file)) {
+[[noreturn]] void usage() {
+  show_usage();
+  end_run(kStatusUsage);
+}
+
+// Modes e and k: the alphabet file opened before the run (or, when it could not be, the
+// one that mode d saved), then the pass.
+void run_cipher(char mode, TextReader& alph) {
+  if (!text_is_open(alph)) {
     say_text("Файл не найден. Используется findalpha!\n"_cp);
     read_key();
     if (!text_open_read(alph, kAlphabetFile))
       fail("\nAlphabet file alph_our.txt not found!", errno, kStatusOpen);
+    refuse_written(alph, kResultIsAlphabet);
   }
   read_alph(alph);
   if (mode == 'e')
@@ -52,45 +64,58 @@ void run_cipher(char mode, const char* alph_file) {
 }
 
 void run_mode(int argc, char** argv) {
-  if (argc < 2 || std::strlen(argv[1]) > 1) {
-    show_usage();
-    end_run(kStatusUsage);
-  }
+  if (argc < 2 || std::strlen(argv[1]) > 1) usage();
   const char mode = argv[1][0];
   const bool cipher_mode = mode == 'e' || mode == 'k';
-  if (argc < (cipher_mode ? 6 : 4)) {
-    show_usage();
-    end_run(kStatusUsage);
-  }
+  if (!cipher_mode && mode != 'd') usage();
+  if (argc < (cipher_mode ? 6 : 4)) usage();
   if (cipher_mode) {
     const std::string key = command_line_key(argv[4]);
     if (key.empty()) fail("\nКлючевое слово должно состоять из больших русских букв (А-Я)!"_cp, kStatusUsage);
     set_key(key);
   }
   if (!text_open_read(g.source, argv[2])) fail("\nSource file not found!", errno, kStatusOpen);
-  if (same_file(g.source, argv[3]))
-    fail("\nФайл результата совпадает с исходным файлом!"_cp, kStatusSameFile);
-  if (cipher_mode && same_file(argv[5], argv[3]))
-    fail("\nФайл результата совпадает с файлом алфавита!"_cp, kStatusSameFile);
+
+  // The files this run writes, checked against every file it reads before any is written.
+  g.result_place = write_target(argv[3], Links::follow);
+  g.result_file = file_id(g.result_place);
+  if (mode == 'd') {
+    g.alphabet_file = file_id(kAlphabetFile);
+    if (same_place(g.result_place, kAlphabetFile) || g.result_file == g.alphabet_file)
+      fail(kResultIsSavedAlphabet, kStatusSameFile);
+  }
+  refuse_written(g.source, kResultIsSource, kSavedAlphabetIsSource);
+  TextReader alph;
+  if (cipher_mode) {
+    if (text_open_read(alph, argv[5]))
+      refuse_written(alph, kResultIsAlphabet);
+    else
+      refuse_written(file_id(kAlphabetFile), kResultIsAlphabet);  // the alphabet it falls back on
+  }
+
   if (!text_open_write(g.result, argv[3])) fail("\nResult file cannot be created!", errno, kStatusOpen);
-  g.letter_total += count_letters(g.source);
+  bool utf8 = false;
+  g.letter_total += count_letters(g.source, &utf8);
   check_source();
+  warn_if_utf8(utf8);
   if (cipher_mode)
-    run_cipher(mode, argv[5]);
-  else if (mode == 'd')
+    run_cipher(mode, alph);
+  else
     break_cipher();
 }
 
-// Completes the result file and the console; a failed write turns a clean end into one.
+// Puts the written files in place when the run ended well, else removes them; then
+// completes the console. A failed write turns a clean end into status 52.
 int finish(int status) {
-  if (!text_close(g.result) && status == kStatusOk) {
-    report("\nResult file write error!", g.result.error);
-    status = kStatusIo;
-  }
+  if (status == kStatusOk) status = commit_written(g.late_status);
+  discard_written();
   text_close(g.source);
   text_close(g.dict);
-  std::fflush(console.out);
-  std::fflush(console.err);
+  const int out_error = flush_console();
+  if (out_error != 0) {
+    report("\nConsole output write error!", out_error);
+    if (status == kStatusOk) status = kStatusIo;
+  }
   restore_terminal();
   return status;
 }

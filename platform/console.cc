@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -21,22 +22,27 @@ Console console;
 
 namespace {
 
-// The terminal mode to put back, kept where a signal handler can reach it.
+// The terminal mode to put back and the one of a key wait, kept where a signal handler
+// can reach them.
 struct termios saved_mode;
-volatile std::sig_atomic_t raw_fd = -1;  // the descriptor in raw mode, -1 if none
+struct termios key_mode;
+volatile std::sig_atomic_t raw_fd = -1;  // the descriptor in a key wait, -1 if none
 
 bool is_tty(std::FILE* f) {
   const int fd = f ? ::fileno(f) : -1;
   return fd >= 0 && ::isatty(fd) == 1;
 }
 
+// Keeps the first failure of a write to standard output.
+void note_result(std::FILE* f, bool ok) {
+  if (!ok && f == console.out && console.out_error == 0) console.out_error = errno != 0 ? errno : EIO;
+}
+
 void write_text(std::FILE* f, bool utf8, std::string_view text) {
-  if (utf8) {
-    const std::string u = cp866_to_utf8(text);
-    std::fwrite(u.data(), 1, u.size(), f);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), f);
-  }
+  const std::string u = utf8 ? cp866_to_utf8(text) : std::string();
+  const std::string_view bytes = utf8 ? std::string_view(u) : text;
+  errno = 0;
+  note_result(f, std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
 }
 
 std::string format(const char* fmt, std::va_list ap) {
@@ -49,39 +55,16 @@ std::string format(const char* fmt, std::va_list ap) {
   return s;
 }
 
-void flush_console() {
-  std::fflush(console.out);
-  std::fflush(console.err);
-}
-
-void on_signal(int sig) {
-  restore_terminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void watch_signals() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(sig, &sa, nullptr);
-  }
-  std::atexit(restore_terminal);
-}
 
 // One key from a terminal: raw mode for the read, restored at once.
 int read_terminal_key(int fd) {
-  watch_signals();
   if (::tcgetattr(fd, &saved_mode) != 0) return -1;
   struct termios raw = saved_mode;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  key_mode = raw;
   raw_fd = fd;
   ::tcsetattr(fd, TCSANOW, &raw);
   unsigned char buf[16];
@@ -159,9 +142,16 @@ void say_err(const char* fmt, ...) {
 
 void say_text(const char* text) { write_text(console.out, console.out_utf8, text); }
 
-void clear_screen() { std::fputs(console.out_tty ? "\x1b[H\x1b[2J" : "\f", console.out); }
+int flush_console() {
+  errno = 0;
+  note_result(console.out, std::fflush(console.out) == 0 && !std::ferror(console.out));
+  std::fflush(console.err);
+  return console.out_error;
+}
 
-void cursor_back5() { std::fputs("\b\b\b\b\b", console.out); }
+void clear_screen() { write_text(console.out, false, console.out_tty ? "\x1b[H\x1b[2J" : "\f"); }
+
+void cursor_back5() { write_text(console.out, false, "\b\b\b\b\b"); }
 
 int read_key() {
   flush_console();
@@ -202,7 +192,7 @@ std::optional<std::string> read_word() {
     c = std::getc(console.in);
   }
   drop_line(console.in, c);
-  return console.out_utf8 ? utf8_to_cp866(word) : word;
+  return word;
 }
 
 void restore_terminal() {
@@ -210,6 +200,16 @@ void restore_terminal() {
   if (fd < 0) return;
   ::tcsetattr(fd, TCSANOW, &saved_mode);
   raw_fd = -1;
+}
+
+void leave_key_mode() {
+  const int fd = raw_fd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &saved_mode);
+}
+
+void enter_key_mode() {
+  const int fd = raw_fd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &key_mode);
 }
 
 }  // namespace morvane

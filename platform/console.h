@@ -21,6 +21,7 @@ struct Console {
   bool out_utf8 = false;    // out takes UTF-8 instead of code page 866
   bool err_utf8 = false;    // err takes UTF-8 instead of code page 866
   bool out_tty = false;     // out is a terminal (screen clearing by escape codes)
+  int out_error = 0;        // errno of the first write to out that failed, 0 if none
 };
 
 // The one console of the program.
@@ -58,11 +59,21 @@ struct NumberAnswer {
 // Reads one decimal number as "%d" would, then drops the rest of the line.
 NumberAnswer read_number();
 
-// Reads one blank-delimited word as "%s" would, then drops the rest of the line; in
-// UTF-8 mode the word is converted to code page 866. Empty at the end of input.
+// Reads one blank-delimited word as "%s" would, then drops the rest of the line; the
+// bytes as typed. Empty at the end of input.
 std::optional<std::string> read_word();
 
-// Puts the terminal back in the mode it had before a key read changed it.
+// Writes out what the console holds; the errno of the first write to standard output that
+// failed, or 0.
+int flush_console();
+
+// Puts the terminal back in the mode it had before a key read changed it. Safe in a
+// signal handler, as are the two below.
 void restore_terminal();
+
+// During a key wait: the terminal in the user's mode while the program is stopped, and
+// in the key's mode again when it goes on.
+void leave_key_mode();
+void enter_key_mode();
 
 }  // namespace morvane

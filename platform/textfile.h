@@ -1,6 +1,10 @@
 // Files as DOS-style text streams: reading drops every carriage return (0x0D) and ends
 // at the first Ctrl-Z (0x1A); writing stores each line feed as CR LF. Every other byte
 // passes unchanged. Readers and writers are buffered and report failures to their caller.
+//
+// A written file is replaced whole: the writer fills a temporary file beside it and puts
+// it in the file's place only when committed, so a run that fails or is stopped leaves the
+// file as it was. Devices and pipes, which have no place to take, are written directly.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +34,14 @@ struct TextWriter {
   int fd = -1;
   std::vector<unsigned char> buf;  // bytes not yet written
   int error = 0;                   // errno of the first failed write, 0 if none
+  std::string target;              // the file that the commit replaces
+  std::string temporary;           // the file being written; empty when writing the target itself
+};
+
+// How a writer treats a symbolic link in the file's place.
+enum class Links {
+  follow,   // the file it points to is replaced (a name the user gave)
+  replace,  // the link itself is replaced by the file (a name the program chose)
 };
 
 // Opens a file for reading. Returns false and sets errno when it cannot be opened
@@ -52,8 +64,9 @@ void text_close(TextReader& r);
 
 inline bool text_is_open(const TextReader& r) { return r.fd >= 0; }
 
-// Creates or empties a file for writing. Returns false and sets errno on failure.
-bool text_open_write(TextWriter& w, const std::string& name);
+// Opens a writer that will replace the file `name`. Returns false and sets errno when it
+// cannot: the folder takes no new file, the file may not be written, or it is a folder.
+bool text_open_write(TextWriter& w, const std::string& name, Links links = Links::follow);
 
 // Writes out what is buffered; a failure is kept in w.error.
 void text_flush(TextWriter& w);
@@ -68,16 +81,42 @@ inline void text_put(TextWriter& w, unsigned char b) {
 // Appends bytes as text_put would, copied in one piece when they hold no line feed.
 void text_put_raw(TextWriter& w, const unsigned char* p, std::size_t n);
 
-// Flushes and closes; returns false (w.error set) when any write or the close failed.
-bool text_close(TextWriter& w);
+// Flushes, closes and puts the file written in the target's place (keeping the target's
+// permissions and owners); returns false (w.error set) when any of it failed, and then the
+// target is as it was.
+bool text_commit(TextWriter& w);
+
+// Closes the writer and removes what it wrote; the target is as it was.
+void text_discard(TextWriter& w);
+
+// Removes every temporary file that a writer still holds. Safe in a signal handler.
+void remove_temporary_files();
 
 inline bool text_is_open(const TextWriter& w) { return w.fd >= 0; }
 
-// True when the open file of r and the name lead to one and the same existing file
-// (through any path or link).
-bool same_file(const TextReader& r, const std::string& name);
+// Which file a name leads to: its device and inode after following links, or none.
+struct FileId {
+  bool exists = false;
+  unsigned long long dev = 0;
+  unsigned long long ino = 0;
+  friend bool operator==(const FileId& a, const FileId& b) {
+    return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
+  }
+};
 
-// True when both names lead to one and the same existing file.
-bool same_file(const std::string& a, const std::string& b);
+// The file that `name` leads to now (following links).
+FileId file_id(const std::string& name);
+
+// The file that an open reader reads.
+FileId file_id(const TextReader& r);
+
+// The path that a writer of `name` would put its file at: the name, or with
+// Links::follow the end of the chain of symbolic links that starts there, whether that
+// file exists or not.
+std::string write_target(const std::string& name, Links links);
+
+// True when two paths name one place: the same folder (after following links) and the
+// same last component.
+bool same_place(const std::string& a, const std::string& b);
 
 }  // namespace morvane

@@ -1,10 +1,11 @@
-// The mixed alphabet: its file (the first 32 bytes are positions 0..31), the lookup of a
-// byte's position, and saving an alphabet found.
+// The mixed alphabet: its file (the first 32 bytes are positions 0..31) and the lookup of
+// a byte's position.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/letters.h"
 #include "platform/textfile.h"
@@ -17,8 +18,18 @@ using Alphabet = std::array<std::uint8_t, kLetters>;
 
 inline constexpr std::uint8_t kNoByte = 0xFF;  // a position that a short file did not reach
 
-// The first 32 bytes of r as positions 0..31 (kNoByte past the end of the file).
-Alphabet read_alphabet(TextReader& r);
+// The first 32 bytes of r as positions 0..31 (kNoByte past the end of the file); `bytes`
+// receives how many the file had.
+Alphabet read_alphabet(TextReader& r, int* bytes = nullptr);
+
+// What keeps the bytes of an alphabet file from being 32 different letters.
+struct AlphabetFaults {
+  int bytes = kLetters;                // bytes the file had, when fewer than 32
+  std::vector<int> non_letters;        // positions whose byte is no letter
+  std::vector<std::uint8_t> doubled;   // letters that stand at more than one position
+  bool any() const { return bytes < kLetters || !non_letters.empty() || !doubled.empty(); }
+};
+AlphabetFaults faults_of(const Alphabet& alph, int bytes);
 
 // The lowest position of the alphabet that holds b, or -1.
 int alph_index(const Alphabet& alph, std::uint8_t b);
@@ -26,12 +37,5 @@ int alph_index(const Alphabet& alph, std::uint8_t b);
 // For every byte, its alph_index: what the deciphering pass looks up.
 std::array<int, 256> alph_positions(const Alphabet& alph);
 
-// Writes the 32 bytes of the alphabet as the file `name`. Returns 0, or the errno of what
-// failed; `created` tells whether the file could be created at all.
-struct AlphabetSave {
-  int error = 0;
-  bool created = false;
-};
-AlphabetSave save_alphabet(const std::string& name, const Alphabet& alph);
 
 }  // namespace morvane

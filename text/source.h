@@ -12,8 +12,14 @@ namespace morvane {
 
 inline constexpr int kEndMark = -1;  // next_letter past the last letter
 
-// The number of letters of r from its current position to its end.
-std::int64_t count_letters(TextReader& r);
+// The number of letters of r from its current position to its end. With `utf8`, tells
+// whether the first block read is UTF-8 text holding Cyrillic letters, which this
+// program would read as scattered code page 866 bytes.
+std::int64_t count_letters(TextReader& r, bool* utf8 = nullptr);
+
+// True when the bytes are well-formed UTF-8 (a sequence cut off at their end allowed)
+// and hold a Cyrillic letter.
+bool utf8_with_cyrillic(const unsigned char* p, std::size_t n);
 
 // The next letter of r, or kEndMark at its end.
 int next_letter(TextReader& r);

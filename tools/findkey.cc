@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/findalpha.h"
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
   if (source.error != 0) return failed("cannot read", argv[1], source.error);
   const LikelihoodTable likelihoods = prepare_likelihoods(tallies, column_length(letters, static_cast<int>(key_len)));
   const ShiftTable shifts = shift_table_of(tallies, likelihoods);
-  const KeySearch search = search_dictionary(dict, static_cast<int>(key_len), shifts);
+  std::unique_ptr<ShiftTable> logs;
+  const auto log_table = [&]() -> const ShiftTable& {
+    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(shifts, tallies, likelihoods));
+    return *logs;
+  };
+  const KeySearch search = search_dictionary(dict, static_cast<int>(key_len), shifts, {}, log_table);
   if (search.read_error != 0) return failed("cannot read", argv[3], search.read_error);
 
   put_line("key_word=", search.word.data(), search.word.size());
