@@ -197,8 +197,8 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
 std::string help_text() {
   return R"(Usage: morvane-solve [OPTIONS] CIPHER [PLAIN]
        morvane-solve --train --model-out FILE TEXT...
-Break a Vigenere cipher with a mixed 32-letter alphabet on Russian text, from the
-ciphertext alone, by scoring whole decipherments with Russian letter statistics.
+Break a Vigenere cipher with a mixed 32-letter alphabet on Russian text from
+the ciphertext alone, scoring whole decipherments by Russian letter statistics.
 
 CIPHER is read in code page 866 or UTF-8 ('-' for standard input). The letters
 are the Russian ones in either case, YO counting as YE; every other character
@@ -206,36 +206,38 @@ stays where it is. The plaintext goes to PLAIN ('-' or none: standard output),
 with the layout and letter case of the ciphertext.
 
 What is known:
-  -k, --key WORD          the key word (UTF-8 or code page 866, letters only)
-  -l, --key-length N|A-B  the key length, or the range to try (1 to 16; default 1-16)
-  -a, --alphabet FILE     the mixed alphabet: the first 32 bytes of FILE in code
-                          page 866 (CR dropped, Ctrl-Z ends), as morvane e/k read it
-  -m, --model FILE        the n-gram model (default: russian.model in
-                          $MORVANE_DICT_DIR, then in the installed data folder)
+  -k, --key WORD         the key word (UTF-8 or code page 866, letters only)
+  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16)
+  -a, --alphabet FILE    the mixed alphabet: the first 32 bytes of FILE in code
+                         page 866 (CR dropped, to Ctrl-Z), as morvane e/k read
+  -m, --model FILE       the n-gram model (default: russian.model in
+                         $MORVANE_DICT_DIR, then in the installed data folder)
 
 What to write:
-      --alphabet-out FILE write the alphabet found to FILE (32 bytes)
-      --json              print the summary as one JSON object on standard output
-                          (the plaintext then goes to PLAIN only)
-      --report FILE       write an HTML page with the statistics of the break
-                          ('-' for standard output; the plaintext then goes to PLAIN only)
-      --top N             list the N best candidates (length, key, score)
-      --encoding E        read CIPHER as E (cp866 or utf8) instead of detecting it
-      --output-encoding E write the plaintext and the messages in E (default: as read)
-      --progress          show the progress line even when the error stream is no terminal
-  -q, --quiet             print no summary and no progress, only errors
+      --alphabet-out FILE  write the alphabet found to FILE (32 bytes)
+      --json             print the summary as one JSON object on standard
+                         output (the plaintext then goes to PLAIN only)
+      --report FILE      write an HTML page with the statistics of the break
+                         ('-': standard output; the plaintext to PLAIN only)
+      --top N            list the N best candidates (length, key, score)
+      --encoding E       read CIPHER as E (cp866 or utf8), not as detected
+      --output-encoding E  write the plaintext and messages in E (default:
+                         the input's)
+      --progress         show the progress line also when the error stream
+                         is not a terminal
+  -q, --quiet            print no summary and no progress, only errors
 
 How to search:
-  -s, --seed N            seed of the search (default: drawn at random, and shown);
-                          the same seed gives the same result for any --threads
-  -j, --threads N         threads to search with (default: every core)
+  -s, --seed N           seed of the search (default: drawn, and shown); one
+                         seed gives one result for any number of threads
+  -j, --threads N        threads to search with (default: every core)
 
 Training:
-      --train             build a model from the TEXT files (code page 866 or UTF-8)
-      --model-out FILE    where --train writes the model
+      --train            build a model from the TEXT files (cp866 or UTF-8)
+      --model-out FILE   where --train writes the model
 
-  -h, --help              show this help and exit
-  -V, --version           show the version and exit
+  -h, --help             show this help and exit
+  -V, --version          show the version and exit
 
 Exit status:
   0  solved: the best solution looks like Russian
@@ -243,11 +245,12 @@ Exit status:
   2  bad command line, or options that conflict
   3  the ciphertext holds no letters, or too few
   4  the model is missing or damaged
-  5  a key word that is not letters, or an alphabet file that is not 32 different letters
+  5  a key word that is not letters, or an alphabet file that is not 32
+     different letters
   6  an output file is one of the input files
-  7  a file could not be read or written, or the input changed while it was read
-A run stopped by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves every file
-as it was.
+  7  a file could not be read or written, or the input changed while read
+A run stopped by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves
+every file as it was.
 )";
 }
 
