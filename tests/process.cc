@@ -57,7 +57,7 @@ Child::Child(const Launch& launch) : limit_(launch.limit) {
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> envp = child_environment(launch.env, launch.unset);
   if (launch.terminal)
-    start_terminal(argv, envp);
+    start_terminal(argv, envp, launch.own_session);
   else
     start_pipes(launch, argv, envp);
 }
@@ -97,12 +97,28 @@ void Child::start_pipes(const Launch& launch, std::vector<std::string>& argv, st
   }
 }
 
-void Child::start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp) {
+void Child::start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session) {
   int go[2];
   if (::pipe(go) != 0) return;
   std::vector<char*> args = c_strings(argv);
   std::vector<char*> vars = c_strings(envp);
-  pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+  if (own_session) {
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+  } else {
+    // A process group whose parent is in the same session is not orphaned: a stop
+    // signal stops it, as it stops a job that a shell started.
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setpgid(0, 0);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+      ::close(slave);
+      ::close(master_);
+    } else {
+      ::close(slave);
+    }
+  }
   if (pid_ == 0) {
     ::close(go[1]);
     char c;

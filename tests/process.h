@@ -29,6 +29,9 @@ struct Launch {
   std::vector<std::string> unset;           // further variables taken out of it
   std::vector<std::string> wrapper;         // a command that runs the program (setpriv ...)
   bool terminal = false;                    // standard streams on a new pseudo-terminal
+  bool own_session = true;                  // on it, as its session leader; else in a process
+                                            // group of its own in this session, the terminal
+                                            // not its controlling one, so it can be stopped
   std::vector<int> closed;                  // standard descriptors it starts without
   std::chrono::seconds limit{60};           // killed when it runs longer
 };
@@ -94,7 +97,7 @@ class Child {
 
  private:
   void start_pipes(const Launch& launch, std::vector<std::string>& argv, std::vector<std::string>& envp);
-  void start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp);
+  void start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session);
   void collect(int fd, std::string& into, bool until_stopped);
   bool reap(int& wstatus, bool block_until_limit);
 
