@@ -161,8 +161,8 @@ class BadInput : public testing::Test {
 
 // ---------------------------------------------------------------- source and result files
 
-// A missing source in modes e and k, and a result in a missing folder in e and k, are
-// rows of driver_e2e_test.cc; here the remaining modes and kinds.
+// A missing source and a result in a missing folder are e2e/006 and e2e/014 in mode e
+// and rows of driver_e2e_test.cc in mode k; here the remaining modes and kinds.
 TEST_F(BadInput, SourceThatCannotBeOpened) {
   fs::create_directory("folder");
   struct Case {
