@@ -78,7 +78,6 @@ const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМП
 
 const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
-const std::string kKeyLenRetry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
 const std::string kWordRetryTyped = cp("\nНужно слово из 5 больших русских букв. Введите его:");
 const std::string kWordRetryChange = cp("\nНужно слово из 5 больших русских букв. Введите слово:");
 const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
@@ -508,37 +507,6 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
 }
 
 // ---------------------------------------------------------------- typed answers
-
-TEST_F(BadInput, KeyLengthAnswersOutOfRangeAreAskedAgain) {
-  for (const std::string bad : {"0", "-1", "17", "abc", "99999999999999999999", "-99999999999999999999", "+",
-                                "5x5"}) {
-    SCOPED_TRACE(bad);
-    const bool taken = bad == "5x5";  // "%d" reads the 5 and the line is dropped
-    const RunResult o = break_it({"n", bad, "5", "", kKey, "", "alph.txt"});
-    EXPECT_SOUND(o);
-    if (taken) {
-      // The "5" line then answers the key-word question as a key other than Enter, and
-      // the dictionary gives the key word.
-      EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(count_of(o.out, kKeyLenRetry), 0u);
-      EXPECT_EQ(last_printed_word(o.out), kKey);
-      continue;
-    }
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(count_of(o.out, kKeyLenRetry), 1u);
-    EXPECT_EQ(count_of(o.out, kKeyLenPrompt), 1u);
-    EXPECT_TRUE(o.out.find(kKeyLenRetry) > o.out.find(kKeyLenPrompt));
-    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-  }
-  // All of them in one run, then a valid length.
-  const RunResult o = break_it({"n", "0", "-1", "17", "abc", "99999999999999999999", "16", "", cp("ДЛИНА"), cp("ЗАМОКЗАМОКЗАМОКЗ"), "", "alph.txt"});
-  EXPECT_SOUND(o);
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(count_of(o.out, kKeyLenRetry), 5u);
-  EXPECT_EQ(count_of(o.out, cp("\nНужно слово из 16 больших русских букв. Введите его:")), 1u);
-  EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, cp("ЗАМОКЗАМОКЗАМОКЗ"), kMixed)));
-}
 
 // Refused key words at each of the three prompts that take one; the next line is read
 // as a new try. In UTF-8 console mode a UTF-8 word is converted and taken.

@@ -4,6 +4,7 @@
 #include "dialogue/findkeylen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -263,6 +264,10 @@ TEST_F(FindKeyLenTest, ListingScreensByteForByte) {
   }
 }
 
+// The typed length: a number from 1 to 16 is taken; any other answer prints the retry
+// and the next line is read. Digits with something behind them are the number of the
+// digits. Each answer takes its whole line and no more: the line after the taken one
+// is left for the next question.
 TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
   const std::string retry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
   struct Case {
@@ -273,24 +278,31 @@ TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
       {"1\n", 0, 1},
       {"16\n", 0, 16},
       {"  12 \n", 0, 12},
+      {"5x5\n", 0, 5},
       {"0\n4\n", 1, 4},
       {"-1\n4\n", 1, 4},
       {"17\n4\n", 1, 4},
       {"abc\n4\n", 1, 4},
+      {"+\n4\n", 1, 4},
       {"99999999999999999999\n4\n", 1, 4},
+      {"-99999999999999999999\n4\n", 1, 4},
       {"0\n17\nx\n9\n", 3, 9},
+      {"0\n-1\n17\nabc\n99999999999999999999\n16\n", 5, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     g.key_len = 0;
     open_source(cp("ААБАБ"));
-    answers(std::string("n\n") + c.typed);
+    answers(std::string("n\n") + c.typed + "next answer\n");
     const std::size_t before = out().size();
     findkeylen();
     std::string want = kOpening + proposal(0);
     for (int i = 0; i < c.retries; ++i) want += retry;
     EXPECT_EQ(out().substr(before), want);
     EXPECT_EQ(g.key_len, c.key_len);
+    char rest[32] = {};
+    ASSERT_NE(std::fgets(rest, sizeof rest, console.in), nullptr);
+    EXPECT_STREQ(rest, "next answer\n");
   }
 }
 

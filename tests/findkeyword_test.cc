@@ -209,6 +209,15 @@ TEST_F(KeySearchTest, TypedWordMustBeKeyLenCapitals) {
   }
 }
 
+// The retry names the key length, two digits too.
+TEST_F(KeySearchTest, RetryNamesAKeyLengthOfTwoDigits) {
+  dictionary(16, "");
+  answers("n\n" + cp("ДЛИНА\nЗАМОКЗАМОКЗАМОКЗ\n"));
+  EXPECT_EQ(search(), -1);
+  EXPECT_EQ(out(), kClosing + kNoWord + cp("\nНужно слово из 16 больших русских букв. Введите слово:"));
+  EXPECT_EQ(key(), cp("ЗАМОКЗАМОКЗАМОКЗ"));
+}
+
 TEST_F(KeySearchTest, EndOfInputAtTheWordPromptEndsTheRun) {
   struct Case {
     const char* name;
