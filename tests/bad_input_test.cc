@@ -78,8 +78,6 @@ const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМП
 
 const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
-const std::string kWordRetryTyped = cp("\nНужно слово из 5 больших русских букв. Введите его:");
-const std::string kWordRetryChange = cp("\nНужно слово из 5 больших русских букв. Введите слово:");
 const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
 const std::string kChangeQuestion = cp("\nХотите внести изменения? ('Enter' - Да)");
 const std::string kAlphQuestion = cp("\nВы знаете смешанный алфавит? ('Enter' - Да)");
@@ -506,55 +504,7 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
   }
 }
 
-// ---------------------------------------------------------------- typed answers
-
-// Refused key words at each of the three prompts that take one; the next line is read
-// as a new try. In UTF-8 console mode a UTF-8 word is converted and taken.
-TEST_F(BadInput, TypedKeyWordsThatAreRefused) {
-  struct Prompt {
-    const char* name;
-    std::vector<std::string> before;  // answers up to the prompt
-    std::string retry;
-    bool empty_dictionary;
-  };
-  const std::vector<Prompt> prompts = {
-      {"typed key word", {"n", "5", ""}, kWordRetryTyped, false},
-      {"change of the word found", {"n", "5", "n", "", ""}, kWordRetryChange, false},
-      {"no word found", {"n", "5", "n", "", "n"}, kWordRetryChange, true},
-  };
-  struct Word {
-    const char* name;
-    std::string word;
-  };
-  const std::vector<Word> words = {
-      {"too short", cp("ЗАМО")},  {"too long", cp("ЗАМОКИ")}, {"lower case", cp("замок")},
-      {"Latin", "ZAMOK"},         {"UTF-8 without the console mode", "ЗАМОК"},
-      {"a digit", cp("ЗАМ0К")},   {"Ё", cp("ЗАМЁК")},
-  };
-  for (const auto& p : prompts) {
-    write_file("5.", p.empty_dictionary ? "" : kDictionary);
-    for (const auto& w : words) {
-      SCOPED_TRACE(std::string(p.name) + ": " + w.name);
-      std::vector<std::string> answers = p.before;
-      for (const auto& a : {w.word, kKey, std::string(""), std::string("alph.txt")}) answers.push_back(a);
-      const RunResult o = break_it(answers);
-      EXPECT_SOUND(o);
-      EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(o.err, "");
-      EXPECT_EQ(count_of(o.out, p.retry), 1u);
-      EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-    }
-    SCOPED_TRACE(std::string(p.name) + ": UTF-8 in the UTF-8 console mode");
-    std::vector<std::string> answers = p.before;
-    for (const auto& a : {std::string("ЗАМОК"), std::string(""), std::string("alph.txt")}) answers.push_back(a);
-    const RunResult o = break_it(answers, {{"MORVANE_CONSOLE", "utf8"}});
-    EXPECT_SOUND(o);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.out.find("Нужно слово"), std::string::npos);
-    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-  }
-}
+// ---------------------------------------------------------------- the end of the answers
 
 // The end of the answers before each answer of whole scripts: at a number or a word the
 // run ends with 51 and says so, leaving the result empty; at a key it is a key other than

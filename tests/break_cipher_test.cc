@@ -111,7 +111,9 @@ TEST_F(BreakCipherTest, FoundKeyWordWithTheNamedAlphabetGivesThePlaintext) {
 }
 
 // Enter at the key-word question opens no dictionary: a folder named "5." (which no
-// dictionary can be read from) does not disturb the run.
+// dictionary can be read from) does not disturb the run. A refused word is asked for
+// again in this question's own words; which words are refused is
+// KeySearchTest.TypedWordMustBeKeyLenCapitals.
 TEST_F(BreakCipherTest, TypedKeyWordOpensNoDictionary) {
   fs::create_directory("5.");
   const RunResult r = break_it({"n", "5", "", cp("ЗАМ"), kKey, "", "alph.txt"});
