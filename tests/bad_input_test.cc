@@ -1,7 +1,7 @@
 // The table of bad inputs, run end to end against the built binary: sources that cannot
 // be read, read once only or change under the program, results that cannot be written,
-// garbage, empty and very long files, broken alphabets and dictionaries, refused answers
-// and the end of the answers at every question of mode d. Every run has a time limit;
+// garbage, empty and very long files, broken alphabets and dictionaries, and the end of
+// the answers at every question of mode d. Every run has a time limit;
 // none may end by a signal, and each leaves its files as the row says.
 #include <fcntl.h>
 #include <signal.h>
@@ -81,7 +81,6 @@ const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
 const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
 const std::string kChangeQuestion = cp("\nХотите внести изменения? ('Enter' - Да)");
 const std::string kAlphQuestion = cp("\nВы знаете смешанный алфавит? ('Enter' - Да)");
-const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
 
 // The 32 positions that an alphabet file gives: its first 32 bytes as read, 0xFF past its end.
 std::string alphabet_of(const std::string& file) {
@@ -508,58 +507,77 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
 
 // The end of the answers before each answer of whole scripts: at a number or a word the
 // run ends with 51 and says so, leaving the result empty; at a key it is a key other than
-// Enter and the run goes on to its end.
+// Enter and the run goes on to its end (at the key-word question: through the whole
+// dictionary search and the alphabet recovery).
 TEST_F(BadInput, EndOfInputAtEveryQuestionOfModeD) {
+  enum Outcome {
+    ends,   // status 51, the result empty
+    runs,   // status 0, a whole result, no key word shown by a search
+    finds,  // the same, the search showing kKey as its best word
+  };
   struct Step {
     std::string answer;
-    int status;  // when the answers end before this one
+    Outcome outcome;  // when the answers end before this one
   };
   struct Script {
     const char* name;
     std::string dict;
     std::vector<Step> steps;
+    Outcome complete;  // with every answer given
   };
-  std::vector<Step> listing = {{"", 51}};  // the listing of the key lengths: 16 pauses
-  for (int i = 0; i < 16; ++i) listing.push_back({"", 51});
+  std::vector<Step> listing = {{"", ends}};  // the listing of the key lengths: 16 pauses
+  for (int i = 0; i < 16; ++i) listing.push_back({"", ends});
   auto with = [](std::vector<Step> head, const std::vector<Step>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
   std::vector<Step> pages;  // the letter probabilities: a page a letter
-  for (int i = 0; i < 32; ++i) pages.push_back({"", 0});
+  for (int i = 0; i < 32; ++i) pages.push_back({"", runs});
   const std::vector<Script> scripts = {
       {"typed key word and alphabet file, with both listings", kDictionary,
-       with(with(listing, {{"5", 51}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"", 0}, {"nosuch.txt", 51},
-                           {"", 0}}),
-            with(pages, {{"", 0}}))},
+       with(with(listing, {{"5", ends}, {"", finds}, {cp("ЗАМ"), ends}, {kKey, ends}, {"", runs},
+                           {"nosuch.txt", ends}, {"", runs}}),
+            with(pages, {{"", runs}})),
+       runs},
       {"word found and changed", kDictionary,
-       {{"n", 51}, {"5", 51}, {"n", 0}, {"", 0}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
-      {"no word found", "", {{"n", 51}, {"5", 51}, {"n", 51}, {"", 51}, {"n", 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
+       {{"n", ends}, {"5", ends}, {"n", finds}, {"", finds}, {"", finds}, {cp("ЗАМ"), ends}, {kKey, ends},
+        {"n", finds}, {"n", finds}, {"", finds}},
+       finds},
+      {"refused key length, no word found", "",
+       {{"n", ends}, {"99", ends}, {"5", ends}, {"n", ends}, {"", ends}, {"n", ends}, {kKey, ends}, {"n", runs},
+        {"n", runs}, {"", runs}},
+       runs},
   };
-  int runs = 0;
+  int runs_made = 0;
   for (const auto& s : scripts) {
     write_file("5.", s.dict);
     for (std::size_t end = 0; end <= s.steps.size(); ++end) {
       SCOPED_TRACE(std::string(s.name) + ", answers ending before answer " + std::to_string(end));
       std::vector<std::string> answers;
       for (std::size_t i = 0; i < end; ++i) answers.push_back(s.steps[i].answer);
-      const int want = end < s.steps.size() ? s.steps[end].status : 0;
+      const Outcome want = end < s.steps.size() ? s.steps[end].outcome : s.complete;
       ::unlink("out.txt");
+      ::unlink("alph_our.txt");
       const RunResult o = break_it(answers);
-      ++runs;
+      ++runs_made;
       EXPECT_SOUND(o);
-      EXPECT_EQ(o.status, want);
-      EXPECT_EQ(o.err, want == 51 ? kNoAnswer : "");
-      if (want == 51) {
+      if (want == ends) {
+        EXPECT_EQ(o.status, 51);
+        EXPECT_EQ(o.err, kNoAnswer);
         EXPECT_EQ(read_file("out.txt"), "");
       } else {
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_TRUE(o.out.ends_with(kDecodeDone));
+        EXPECT_EQ(last_printed_word(o.out), want == finds ? kKey : "");
+        EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
         const auto got = result_letters(read_file("out.txt"));
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(got->size(), letters.size());
       }
     }
   }
-  EXPECT_GT(runs, 60);
+  EXPECT_GT(runs_made, 60);
 }
 
 // ---------------------------------------------------------------- a source that changes

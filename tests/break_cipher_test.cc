@@ -27,10 +27,7 @@ const std::string kKeyWordQuestion = cp("\nВы знаете ключевое с
 const std::string kTypeIt = cp("\nВведите его:");
 const std::string kDictOpened = cp("\nБиблиотека подключена успешно.\n");
 const std::string kDictMissing = cp("\nБиблиотека не найдена!: No such file or directory\n");
-const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
 const std::string kAlphNotFound = cp("\nФайл не найден. Будем искать алфавит сами.");
-const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
-const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 
 std::string lines(const std::vector<std::string>& answers) {
   std::string s;
@@ -173,40 +170,6 @@ TEST_F(BreakCipherTest, MissingNamedAlphabetFallsBackToFindalpha) {
   const RunResult k = run_binary({"k", "cipher.txt", "check.txt", kKey, "alph_our.txt"});
   ASSERT_EQ(k.status, 0) << k.err;
   EXPECT_EQ(read_file("out.txt"), read_file("check.txt"));
-}
-
-// The end of input where a number or a word is needed ends the run with 51; at a key
-// question it only counts as a key other than Enter, and the run goes on.
-TEST_F(BreakCipherTest, EndOfInputAtATypedAnswerEndsWith51) {
-  write_file("5.", kDictionary);
-  struct Case {
-    const char* name;
-    std::vector<std::string> answers;
-  };
-  const Case cases[] = {
-      {"key length, no answer at all", {}},
-      {"key length", {"n"}},
-      {"key length after a refused one", {"n", "99"}},
-      {"typed key word", {"n", "5", ""}},
-      {"typed key word after a refused one", {"n", "5", "", cp("ЗАМ")}},
-      {"replacement of the found word", {"n", "5", "n", "", ""}},
-      {"alphabet file name", {"n", "5", "", kKey, ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunResult r = break_it(c.answers);
-    EXPECT_EQ(r.status, 51);
-    EXPECT_EQ(r.err, kNoAnswer);
-  }
-}
-
-TEST_F(BreakCipherTest, EndOfInputAtKeyQuestionsLetsTheSearchRunToTheEnd) {
-  write_file("5.", kDictionary);
-  const RunResult r = break_it({"n", "5"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(last_printed_word(r.out), kKey);
-  EXPECT_NE(r.out.find(kDecodeDone), std::string::npos);
-  EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
 }
 
 // Long texts, where nearly every likelihood falls below the extended range and the

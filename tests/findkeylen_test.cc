@@ -306,21 +306,6 @@ TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
   }
 }
 
-TEST_F(FindKeyLenTest, EndOfInputEndsTheRun) {
-  for (const char* typed : {"n\n", "n\nabc\n", "\n"}) {
-    SCOPED_TRACE(typed);
-    open_source(cp("ААБАБ"));
-    answers(typed);
-    try {
-      findkeylen();
-      ADD_FAILURE() << "findkeylen returned";
-    } catch (const RunEnd& e) {
-      EXPECT_EQ(e.status, kStatusNoInput);
-    }
-    EXPECT_FALSE(err().empty());
-  }
-}
-
 TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
   const std::string texts[] = {
       uniform_letters(12000, 1),  // longer than the cycles of the one-pass count

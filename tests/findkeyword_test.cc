@@ -242,28 +242,5 @@ TEST_F(KeySearchTest, RetryNamesAKeyLengthOfTwoDigits) {
   EXPECT_EQ(key(), cp("ЗАМОКЗАМОКЗАМОКЗ"));
 }
 
-TEST_F(KeySearchTest, EndOfInputAtTheWordPromptEndsTheRun) {
-  struct Case {
-    const char* name;
-    std::string dict;
-    std::string answers;
-  };
-  const Case cases[] = {
-      {"after Enter", cp("АБ\n"), "\n"},
-      {"after Enter and a refused word", cp("АБ\n"), "\nА\n"},
-      {"no word found, no key typed", cp("АА\n"), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    dictionary(2, c.dict);
-    g.shift_table[0][1][1] = 1.0L;
-    answers(c.answers);
-    EXPECT_EQ(search(), 51);
-    EXPECT_NE(err(), "");
-  }
-}
-
 }  // namespace
 }  // namespace morvane::test
