@@ -128,9 +128,15 @@ TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
       {"russian-like 900, key of 16", russian_like(900, gen), random_key(16)},
       {"fewer letters than key", cp("ЯЗЫК"), random_key(9)},
       {"5000 А, key А: А's likelihoods all underflow", std::string(5000, '\x80'), cp("А")},
+      {"the story 5065, key of 1", story_cipher(5065, 1).text, story_cipher(5065, 1).key},
+      {"the story 5065, key of 3", story_cipher(5065, 3).text, story_cipher(5065, 3).key},
+      {"the story 3000, key of 8", story_cipher(3000, 8).text, story_cipher(3000, 8).key},
+      {"the story 5065, key of 15", story_cipher(5065, 15).text, story_cipher(5065, 15).key},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
     open_source(c.letters);
     set_key(c.key);
     build_tallies();

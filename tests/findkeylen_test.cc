@@ -306,12 +306,15 @@ TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
   }
 }
 
+// The one-pass counts of every trial length and the ICs from them against a pass per
+// column, bit for bit.
 TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
   const std::string texts[] = {
       uniform_letters(12000, 1),  // longer than the cycles of the one-pass count
       russian_like(3000, 2),
       cp("АБВГДЕЖ"),
       "",
+      story_cipher(5065, 1).text,
   };
   for (const std::string& letters : texts) {
     SCOPED_TRACE(letters.size());

@@ -67,6 +67,15 @@ std::string mixed_alphabet(std::mt19937& gen);
 // position (p + k) mod 32 of the alphabet.
 std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet);
 
+// The first `letters` letters of the bundled story (examples/plain.txt), enciphered under
+// a key of key_len letters and a mixed alphabet, both drawn from a generator seeded with
+// letters + key_len: real Russian prose for the statistics. The story has 5065 letters.
+struct StoryCipher {
+  std::string text;  // the ciphertext, letters only
+  std::string key;   // the key word, letter bytes
+};
+StoryCipher story_cipher(std::size_t letters, int key_len);
+
 // Letters drawn all alike from a fixed generator.
 std::string uniform_letters(std::size_t n, unsigned draw);
 
