@@ -120,20 +120,26 @@ TEST_F(ShiftTableTest, KeyLengthOneFillsNothingAndStillWaitsForAKey) {
 // Every pair i < j is shown in order, and the cursor always steps back exactly five
 // columns, also after the wider text of two-digit column numbers.
 TEST_F(ShiftTableTest, ShowsEveryPairAndStepsBackFiveColumns) {
-  for (const int key_len : {2, 3, 12}) {
-    SCOPED_TRACE(key_len);
+  const std::string back = "\b\b\b\b\b";
+  std::string progress_of_12;  // 66 pairs, the last ten with two-digit numbers
+  for (int i = 0; i < 11; ++i)
+    for (int j = i + 1; j < 12; ++j) progress_of_12 += std::to_string(i) + cp(" и ") + std::to_string(j) + back;
+  struct Case {
+    int key_len;
+    std::string progress;
+  };
+  const Case cases[] = {
+      {2, cp("0 и 1") + back},
+      {3, cp("0 и 1") + back + cp("0 и 2") + back + cp("1 и 2") + back},
+      {12, progress_of_12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key_len);
     TearDown();
     SetUp();
-    random_cipher(40 * static_cast<std::size_t>(key_len), key_len, 7);
+    random_cipher(40 * static_cast<std::size_t>(c.key_len), c.key_len, 7);
     fill();
-    std::string progress;
-    for (int i = 0; i < key_len - 1; ++i)
-      for (int j = i + 1; j < key_len; ++j)
-        progress += std::to_string(i) + cp(" и ") + std::to_string(j) + "\b\b\b\b\b";
-    EXPECT_EQ(out(), kOpening + progress + kClosing);
-    if (key_len == 2) {
-      EXPECT_EQ(progress, cp("0 и 1") + "\b\b\b\b\b");
-    }
+    EXPECT_EQ(out(), kOpening + c.progress + kClosing);
   }
 }
 
