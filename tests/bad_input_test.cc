@@ -73,9 +73,6 @@ std::optional<std::vector<std::string>> unprivileged() {
 
 // ---------------------------------------------------------------- texts and the cipher model
 
-const std::string kKey = cp("ЗАМОК");
-const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
-
 const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
 const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
@@ -118,12 +115,6 @@ std::string all_bytes(bool ascending) {
   return s;
 }
 
-std::string script(const std::vector<std::string>& answers) {
-  std::string s;
-  for (const auto& a : answers) s += a + "\n";
-  return s;
-}
-
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
@@ -147,7 +138,7 @@ class BadInput : public testing::Test {
 
   // Mode d on cipher.txt into out.txt.
   RunResult break_it(const std::vector<std::string>& answers, const std::map<std::string, std::string>& env = {}) {
-    return run({"d", "cipher.txt", "out.txt"}, script(answers), env);
+    return run({"d", "cipher.txt", "out.txt"}, answer_lines(answers), env);
   }
 
   ScratchDir dir;
@@ -236,7 +227,7 @@ TEST_F(BadInput, ResultOnAPlaceThatTakesNoWrites) {
   const std::string version = read_file("/proc/version");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode + " " + c.result);
-    const RunResult o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, answer_lines({"n", "5", "", kKey, "", "alph.txt"}));
     EXPECT_SOUND(o);
     if (o.status == 52) {
       EXPECT_TRUE(o.err.starts_with("\nResult file write error!: ")) << o.err;
@@ -306,7 +297,7 @@ TEST_F(BadInput, SourceThatCannotBeReadTwice) {
       }
       ::close(fd);
     });
-    const RunResult o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, answer_lines({"n", "5", "", kKey, "", "alph.txt"}));
     writer.join();
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 52);
@@ -341,7 +332,7 @@ TEST_F(BadInput, SourcesWithoutLetters) {
       EXPECT_EQ(read_file("res.txt"), "");
     }
     ::unlink("alph_our.txt");
-    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, answer_lines({"n", "5", "n", "", "n", "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -376,7 +367,7 @@ TEST_F(BadInput, BinaryGarbageAsSource) {
     EXPECT_SOUND(k);
     EXPECT_EQ(k.status, 0);
     EXPECT_EQ(read_file("res.txt"), in_lines(decipher(text_letters, kKey, kMixed)));
-    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, answer_lines({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -401,7 +392,7 @@ TEST_F(BadInput, VeryLongLineWithoutLineEnd) {
   EXPECT_EQ(k.status, 0);
   EXPECT_TRUE(read_file("back.txt") == in_lines(plain));
   // Mode d finds the key word in the dictionary and deciphers with the named alphabet.
-  const RunResult d = run({"d", "long_cipher.txt", "broken.txt"}, script({"n", "5", "n", "", "n", "", "alph.txt"}));
+  const RunResult d = run({"d", "long_cipher.txt", "broken.txt"}, answer_lines({"n", "5", "n", "", "n", "", "alph.txt"}));
   EXPECT_SOUND(d);
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.err, "");

@@ -15,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKey = cp("ЗАМОК");
-// Five-letter words; the key stands among them, neither first nor last.
-const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
-// The same without the key.
+// The words of kDictionary without the key.
 const std::string kOtherWords = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
 
 const std::string kKeyLenTitle = cp("\n*** Нахождение длины ключевого слова ***\n");
@@ -28,12 +25,6 @@ const std::string kTypeIt = cp("\nВведите его:");
 const std::string kDictOpened = cp("\nБиблиотека подключена успешно.\n");
 const std::string kDictMissing = cp("\nБиблиотека не найдена!: No such file or directory\n");
 const std::string kAlphNotFound = cp("\nФайл не найден. Будем искать алфавит сами.");
-
-std::string lines(const std::vector<std::string>& answers) {
-  std::string s;
-  for (const auto& a : answers) s += a + "\n";
-  return s;
-}
 
 // The bytes of a result file without its line ends: letters and "_".
 std::string result_letters(const std::string& bytes) {
@@ -68,7 +59,7 @@ class BreakCipherTest : public testing::Test {
   // Mode d on the ciphertext; the dictionary folder of the environment is an empty
   // one unless the test names another.
   RunResult break_it(const std::vector<std::string>& answers, const std::string& dict_dir = "") {
-    return run_binary({"d", "cipher.txt", "out.txt"}, lines(answers),
+    return run_binary({"d", "cipher.txt", "out.txt"}, answer_lines(answers),
                       {{"MORVANE_DICT_DIR", dict_dir.empty() ? dir.path + "/empty" : dict_dir}});
   }
 
@@ -190,7 +181,7 @@ TEST(LongText, BrokenEndToEnd) {
     write_file("cipher.txt", encipher(letters, key, alphabet));
     const std::string len = std::to_string(key.size());
     write_file(len + ".", cp(c.dictionary));
-    const RunResult r = run_binary({"d", "cipher.txt", "out.txt"}, lines({"n", len, "n", "", "n", "n", "n", ""}));
+    const RunResult r = run_binary({"d", "cipher.txt", "out.txt"}, answer_lines({"n", len, "n", "", "n", "n", "n", ""}));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
     EXPECT_EQ(last_printed_word(r.out), key);

@@ -125,6 +125,14 @@ std::string last_printed_word(const std::string& out) {
 }
 
 const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
+const std::string kKey = cp("ЗАМОК");
+const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
+
+std::string answer_lines(const std::vector<std::string>& answers) {
+  std::string s;
+  for (const auto& a : answers) s += a + "\n";
+  return s;
+}
 const std::string kEncodeDone = cp("\nКодирование завершено.");
 const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
 const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");

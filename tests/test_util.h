@@ -92,6 +92,14 @@ std::string last_printed_word(const std::string& out);
 // A fixed mixed alphabet: КЛЮЧ, then the other letters in order.
 extern const std::string kMixed;
 
+// The key word that the runs of mode d break their ciphertexts of, and a dictionary of
+// five-letter words that holds it, neither first nor last.
+extern const std::string kKey;
+extern const std::string kDictionary;
+
+// Answers as typed: each on a line of its own.
+std::string answer_lines(const std::vector<std::string>& answers);
+
 // Texts the program prints that many tests look for.
 extern const std::string kEncodeDone;  // after enciphering
 extern const std::string kDecodeDone;  // after deciphering
