@@ -1,8 +1,8 @@
 // The table of bad inputs, run end to end against the built binary: sources that cannot
 // be read, read once only or change under the program, results that cannot be written,
 // garbage, empty and very long files, broken alphabets and dictionaries, and the end of
-// the answers at every question of mode d. Every run has a time limit;
-// none may end by a signal, and each leaves its files as the row says.
+// the answers at every question of mode d. Every run has a time limit; none may end by a
+// signal, and each leaves its files as the row says.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
