@@ -610,8 +610,10 @@ TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
       ::close(fd);
     }
     if (c.use_dictionary) {
-      child.send("5\nn\n\n");
+      // What comes out from here on: taken before the answers, which the program may
+      // answer faster than the test reads the size.
       const std::size_t from = child.out_size();
+      child.send("5\nn\n\n");
       ASSERT_EQ(child.wait_for({kChangeQuestion}, from), 0);
       child.send("n\n");
       const int next = child.wait_for({kAlphQuestion, kNoWordFound}, from);
