@@ -1,8 +1,8 @@
 // The table of bad inputs, run end to end against the built binary: sources that cannot
 // be read, read once only or change under the program, results that cannot be written,
-// garbage, empty and very long files, broken alphabets and dictionaries, refused answers
-// and the end of the answers at every question of mode d. Every run has a time limit;
-// none may end by a signal, and each leaves its files as the row says.
+// garbage, empty and very long files, broken alphabets and dictionaries, and the end of
+// the answers at every question of mode d. Every run has a time limit; none may end by a
+// signal, and each leaves its files as the row says.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -73,18 +73,11 @@ std::optional<std::vector<std::string>> unprivileged() {
 
 // ---------------------------------------------------------------- texts and the cipher model
 
-const std::string kKey = cp("ЗАМОК");
-const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
-
 const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
 const std::string kKeyLenPrompt = cp("\nВведите ваш вариант:");
-const std::string kKeyLenRetry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
-const std::string kWordRetryTyped = cp("\nНужно слово из 5 больших русских букв. Введите его:");
-const std::string kWordRetryChange = cp("\nНужно слово из 5 больших русских букв. Введите слово:");
 const std::string kNoWordFound = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
 const std::string kChangeQuestion = cp("\nХотите внести изменения? ('Enter' - Да)");
 const std::string kAlphQuestion = cp("\nВы знаете смешанный алфавит? ('Enter' - Да)");
-const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
 
 // The 32 positions that an alphabet file gives: its first 32 bytes as read, 0xFF past its end.
 std::string alphabet_of(const std::string& file) {
@@ -122,12 +115,6 @@ std::string all_bytes(bool ascending) {
   return s;
 }
 
-std::string script(const std::vector<std::string>& answers) {
-  std::string s;
-  for (const auto& a : answers) s += a + "\n";
-  return s;
-}
-
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
@@ -151,7 +138,7 @@ class BadInput : public testing::Test {
 
   // Mode d on cipher.txt into out.txt.
   RunResult break_it(const std::vector<std::string>& answers, const std::map<std::string, std::string>& env = {}) {
-    return run({"d", "cipher.txt", "out.txt"}, script(answers), env);
+    return run({"d", "cipher.txt", "out.txt"}, answer_lines(answers), env);
   }
 
   ScratchDir dir;
@@ -161,8 +148,8 @@ class BadInput : public testing::Test {
 
 // ---------------------------------------------------------------- source and result files
 
-// A missing source in modes e and k, and a result in a missing folder in e and k, are
-// rows of driver_e2e_test.cc; here the remaining modes and kinds.
+// A missing source and a result in a missing folder are e2e/006 and e2e/014 in mode e
+// and rows of driver_e2e_test.cc in mode k; here the remaining modes and kinds.
 TEST_F(BadInput, SourceThatCannotBeOpened) {
   fs::create_directory("folder");
   struct Case {
@@ -240,7 +227,7 @@ TEST_F(BadInput, ResultOnAPlaceThatTakesNoWrites) {
   const std::string version = read_file("/proc/version");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode + " " + c.result);
-    const RunResult o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({c.mode, c.source, c.result, kKey, "alph.txt"}, answer_lines({"n", "5", "", kKey, "", "alph.txt"}));
     EXPECT_SOUND(o);
     if (o.status == 52) {
       EXPECT_TRUE(o.err.starts_with("\nResult file write error!: ")) << o.err;
@@ -310,7 +297,7 @@ TEST_F(BadInput, SourceThatCannotBeReadTwice) {
       }
       ::close(fd);
     });
-    const RunResult o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, script({"n", "5", "", kKey, "", "alph.txt"}));
+    const RunResult o = run({mode, "pipe", "res.txt", kKey, "alph.txt"}, answer_lines({"n", "5", "", kKey, "", "alph.txt"}));
     writer.join();
     EXPECT_SOUND(o);
     EXPECT_EQ(o.status, 52);
@@ -345,7 +332,7 @@ TEST_F(BadInput, SourcesWithoutLetters) {
       EXPECT_EQ(read_file("res.txt"), "");
     }
     ::unlink("alph_our.txt");
-    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, answer_lines({"n", "5", "n", "", "n", "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -380,7 +367,7 @@ TEST_F(BadInput, BinaryGarbageAsSource) {
     EXPECT_SOUND(k);
     EXPECT_EQ(k.status, 0);
     EXPECT_EQ(read_file("res.txt"), in_lines(decipher(text_letters, kKey, kMixed)));
-    const RunResult d = run({"d", "src.txt", "res.txt"}, script({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
+    const RunResult d = run({"d", "src.txt", "res.txt"}, answer_lines({"n", "5", "n", "", "n", kKey, "n", "n", ""}));
     EXPECT_SOUND(d);
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.err, "");
@@ -405,7 +392,7 @@ TEST_F(BadInput, VeryLongLineWithoutLineEnd) {
   EXPECT_EQ(k.status, 0);
   EXPECT_TRUE(read_file("back.txt") == in_lines(plain));
   // Mode d finds the key word in the dictionary and deciphers with the named alphabet.
-  const RunResult d = run({"d", "long_cipher.txt", "broken.txt"}, script({"n", "5", "n", "", "n", "", "alph.txt"}));
+  const RunResult d = run({"d", "long_cipher.txt", "broken.txt"}, answer_lines({"n", "5", "n", "", "n", "", "alph.txt"}));
   EXPECT_SOUND(d);
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.err, "");
@@ -507,141 +494,81 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
   }
 }
 
-// ---------------------------------------------------------------- typed answers
-
-TEST_F(BadInput, KeyLengthAnswersOutOfRangeAreAskedAgain) {
-  for (const std::string bad : {"0", "-1", "17", "abc", "99999999999999999999", "-99999999999999999999", "+",
-                                "5x5"}) {
-    SCOPED_TRACE(bad);
-    const bool taken = bad == "5x5";  // "%d" reads the 5 and the line is dropped
-    const RunResult o = break_it({"n", bad, "5", "", kKey, "", "alph.txt"});
-    EXPECT_SOUND(o);
-    if (taken) {
-      // The "5" line then answers the key-word question as a key other than Enter, and
-      // the dictionary gives the key word.
-      EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(count_of(o.out, kKeyLenRetry), 0u);
-      EXPECT_EQ(last_printed_word(o.out), kKey);
-      continue;
-    }
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(count_of(o.out, kKeyLenRetry), 1u);
-    EXPECT_EQ(count_of(o.out, kKeyLenPrompt), 1u);
-    EXPECT_TRUE(o.out.find(kKeyLenRetry) > o.out.find(kKeyLenPrompt));
-    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-  }
-  // All of them in one run, then a valid length.
-  const RunResult o = break_it({"n", "0", "-1", "17", "abc", "99999999999999999999", "16", "", cp("ДЛИНА"), cp("ЗАМОКЗАМОКЗАМОКЗ"), "", "alph.txt"});
-  EXPECT_SOUND(o);
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(count_of(o.out, kKeyLenRetry), 5u);
-  EXPECT_EQ(count_of(o.out, cp("\nНужно слово из 16 больших русских букв. Введите его:")), 1u);
-  EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, cp("ЗАМОКЗАМОКЗАМОКЗ"), kMixed)));
-}
-
-// Refused key words at each of the three prompts that take one; the next line is read
-// as a new try. In UTF-8 console mode a UTF-8 word is converted and taken.
-TEST_F(BadInput, TypedKeyWordsThatAreRefused) {
-  struct Prompt {
-    const char* name;
-    std::vector<std::string> before;  // answers up to the prompt
-    std::string retry;
-    bool empty_dictionary;
-  };
-  const std::vector<Prompt> prompts = {
-      {"typed key word", {"n", "5", ""}, kWordRetryTyped, false},
-      {"change of the word found", {"n", "5", "n", "", ""}, kWordRetryChange, false},
-      {"no word found", {"n", "5", "n", "", "n"}, kWordRetryChange, true},
-  };
-  struct Word {
-    const char* name;
-    std::string word;
-  };
-  const std::vector<Word> words = {
-      {"too short", cp("ЗАМО")},  {"too long", cp("ЗАМОКИ")}, {"lower case", cp("замок")},
-      {"Latin", "ZAMOK"},         {"UTF-8 without the console mode", "ЗАМОК"},
-      {"a digit", cp("ЗАМ0К")},   {"Ё", cp("ЗАМЁК")},
-  };
-  for (const auto& p : prompts) {
-    write_file("5.", p.empty_dictionary ? "" : kDictionary);
-    for (const auto& w : words) {
-      SCOPED_TRACE(std::string(p.name) + ": " + w.name);
-      std::vector<std::string> answers = p.before;
-      for (const auto& a : {w.word, kKey, std::string(""), std::string("alph.txt")}) answers.push_back(a);
-      const RunResult o = break_it(answers);
-      EXPECT_SOUND(o);
-      EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(o.err, "");
-      EXPECT_EQ(count_of(o.out, p.retry), 1u);
-      EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-    }
-    SCOPED_TRACE(std::string(p.name) + ": UTF-8 in the UTF-8 console mode");
-    std::vector<std::string> answers = p.before;
-    for (const auto& a : {std::string("ЗАМОК"), std::string(""), std::string("alph.txt")}) answers.push_back(a);
-    const RunResult o = break_it(answers, {{"MORVANE_CONSOLE", "utf8"}});
-    EXPECT_SOUND(o);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.out.find("Нужно слово"), std::string::npos);
-    EXPECT_EQ(read_file("out.txt"), in_lines(letters));
-  }
-}
+// ---------------------------------------------------------------- the end of the answers
 
 // The end of the answers before each answer of whole scripts: at a number or a word the
 // run ends with 51 and says so, leaving the result empty; at a key it is a key other than
-// Enter and the run goes on to its end.
+// Enter and the run goes on to its end (at the key-word question: through the whole
+// dictionary search and the alphabet recovery).
 TEST_F(BadInput, EndOfInputAtEveryQuestionOfModeD) {
+  enum Outcome {
+    ends,   // status 51, the result empty
+    runs,   // status 0, a whole result, no key word shown by a search
+    finds,  // the same, the search showing kKey as its best word
+  };
   struct Step {
     std::string answer;
-    int status;  // when the answers end before this one
+    Outcome outcome;  // when the answers end before this one
   };
   struct Script {
     const char* name;
     std::string dict;
     std::vector<Step> steps;
+    Outcome complete;  // with every answer given
   };
-  std::vector<Step> listing = {{"", 51}};  // the listing of the key lengths: 16 pauses
-  for (int i = 0; i < 16; ++i) listing.push_back({"", 51});
+  std::vector<Step> listing = {{"", ends}};  // the listing of the key lengths: 16 pauses
+  for (int i = 0; i < 16; ++i) listing.push_back({"", ends});
   auto with = [](std::vector<Step> head, const std::vector<Step>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
   std::vector<Step> pages;  // the letter probabilities: a page a letter
-  for (int i = 0; i < 32; ++i) pages.push_back({"", 0});
+  for (int i = 0; i < 32; ++i) pages.push_back({"", runs});
   const std::vector<Script> scripts = {
       {"typed key word and alphabet file, with both listings", kDictionary,
-       with(with(listing, {{"5", 51}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"", 0}, {"nosuch.txt", 51},
-                           {"", 0}}),
-            with(pages, {{"", 0}}))},
+       with(with(listing, {{"5", ends}, {"", finds}, {cp("ЗАМ"), ends}, {kKey, ends}, {"", runs},
+                           {"nosuch.txt", ends}, {"", runs}}),
+            with(pages, {{"", runs}})),
+       runs},
       {"word found and changed", kDictionary,
-       {{"n", 51}, {"5", 51}, {"n", 0}, {"", 0}, {"", 0}, {cp("ЗАМ"), 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
-      {"no word found", "", {{"n", 51}, {"5", 51}, {"n", 51}, {"", 51}, {"n", 51}, {kKey, 51}, {"n", 0}, {"n", 0}, {"", 0}}},
+       {{"n", ends}, {"5", ends}, {"n", finds}, {"", finds}, {"", finds}, {cp("ЗАМ"), ends}, {kKey, ends},
+        {"n", finds}, {"n", finds}, {"", finds}},
+       finds},
+      {"refused key length, no word found", "",
+       {{"n", ends}, {"99", ends}, {"5", ends}, {"n", ends}, {"", ends}, {"n", ends}, {kKey, ends}, {"n", runs},
+        {"n", runs}, {"", runs}},
+       runs},
   };
-  int runs = 0;
+  int runs_made = 0;
   for (const auto& s : scripts) {
     write_file("5.", s.dict);
     for (std::size_t end = 0; end <= s.steps.size(); ++end) {
       SCOPED_TRACE(std::string(s.name) + ", answers ending before answer " + std::to_string(end));
       std::vector<std::string> answers;
       for (std::size_t i = 0; i < end; ++i) answers.push_back(s.steps[i].answer);
-      const int want = end < s.steps.size() ? s.steps[end].status : 0;
+      const Outcome want = end < s.steps.size() ? s.steps[end].outcome : s.complete;
       ::unlink("out.txt");
+      ::unlink("alph_our.txt");
       const RunResult o = break_it(answers);
-      ++runs;
+      ++runs_made;
       EXPECT_SOUND(o);
-      EXPECT_EQ(o.status, want);
-      EXPECT_EQ(o.err, want == 51 ? kNoAnswer : "");
-      if (want == 51) {
+      if (want == ends) {
+        EXPECT_EQ(o.status, 51);
+        EXPECT_EQ(o.err, kNoAnswer);
         EXPECT_EQ(read_file("out.txt"), "");
       } else {
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_TRUE(o.out.ends_with(kDecodeDone));
+        EXPECT_EQ(last_printed_word(o.out), want == finds ? kKey : "");
+        EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
         const auto got = result_letters(read_file("out.txt"));
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(got->size(), letters.size());
       }
     }
   }
-  EXPECT_GT(runs, 60);
+  EXPECT_GT(runs_made, 60);
 }
 
 // ---------------------------------------------------------------- a source that changes
@@ -683,8 +610,10 @@ TEST_F(BadInput, SourceGrowingOrShrinkingDuringModeD) {
       ::close(fd);
     }
     if (c.use_dictionary) {
-      child.send("5\nn\n\n");
+      // What comes out from here on: taken before the answers, which the program may
+      // answer faster than the test reads the size.
       const std::size_t from = child.out_size();
+      child.send("5\nn\n\n");
       ASSERT_EQ(child.wait_for({kChangeQuestion}, from), 0);
       child.send("n\n");
       const int next = child.wait_for({kAlphQuestion, kNoWordFound}, from);

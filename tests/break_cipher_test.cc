@@ -15,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKey = cp("ЗАМОК");
-// Five-letter words; the key stands among them, neither first nor last.
-const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
-// The same without the key.
+// The words of kDictionary without the key.
 const std::string kOtherWords = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
 
 const std::string kKeyLenTitle = cp("\n*** Нахождение длины ключевого слова ***\n");
@@ -27,16 +24,7 @@ const std::string kKeyWordQuestion = cp("\nВы знаете ключевое с
 const std::string kTypeIt = cp("\nВведите его:");
 const std::string kDictOpened = cp("\nБиблиотека подключена успешно.\n");
 const std::string kDictMissing = cp("\nБиблиотека не найдена!: No such file or directory\n");
-const std::string kSearchClosing = cp("\nПоследнее слово больше всего подходит для данного текста.");
 const std::string kAlphNotFound = cp("\nФайл не найден. Будем искать алфавит сами.");
-const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
-const std::string kNoAnswer = cp("\nВвод закончился, ответа на вопрос нет.\n");
-
-std::string lines(const std::vector<std::string>& answers) {
-  std::string s;
-  for (const auto& a : answers) s += a + "\n";
-  return s;
-}
 
 // The bytes of a result file without its line ends: letters and "_".
 std::string result_letters(const std::string& bytes) {
@@ -71,7 +59,7 @@ class BreakCipherTest : public testing::Test {
   // Mode d on the ciphertext; the dictionary folder of the environment is an empty
   // one unless the test names another.
   RunResult break_it(const std::vector<std::string>& answers, const std::string& dict_dir = "") {
-    return run_binary({"d", "cipher.txt", "out.txt"}, lines(answers),
+    return run_binary({"d", "cipher.txt", "out.txt"}, answer_lines(answers),
                       {{"MORVANE_DICT_DIR", dict_dir.empty() ? dir.path + "/empty" : dict_dir}});
   }
 
@@ -111,7 +99,9 @@ TEST_F(BreakCipherTest, FoundKeyWordWithTheNamedAlphabetGivesThePlaintext) {
 }
 
 // Enter at the key-word question opens no dictionary: a folder named "5." (which no
-// dictionary can be read from) does not disturb the run.
+// dictionary can be read from) does not disturb the run. A refused word is asked for
+// again in this question's own words; which words are refused is
+// KeySearchTest.TypedWordMustBeKeyLenCapitals.
 TEST_F(BreakCipherTest, TypedKeyWordOpensNoDictionary) {
   fs::create_directory("5.");
   const RunResult r = break_it({"n", "5", "", cp("ЗАМ"), kKey, "", "alph.txt"});
@@ -168,43 +158,7 @@ TEST_F(BreakCipherTest, MissingNamedAlphabetFallsBackToFindalpha) {
   EXPECT_NE(r.out.find(kAlphNotFound + cp("\n\n*** Нахождение смешанного алфавита ***")), std::string::npos);
   const std::string found = read_file("alph_our.txt");
   ASSERT_EQ(found.size(), 32u);
-  const RunResult k = run_binary({"k", "cipher.txt", "check.txt", kKey, "alph_our.txt"});
-  ASSERT_EQ(k.status, 0) << k.err;
-  EXPECT_EQ(read_file("out.txt"), read_file("check.txt"));
-}
-
-// The end of input where a number or a word is needed ends the run with 51; at a key
-// question it only counts as a key other than Enter, and the run goes on.
-TEST_F(BreakCipherTest, EndOfInputAtATypedAnswerEndsWith51) {
-  write_file("5.", kDictionary);
-  struct Case {
-    const char* name;
-    std::vector<std::string> answers;
-  };
-  const Case cases[] = {
-      {"key length, no answer at all", {}},
-      {"key length", {"n"}},
-      {"key length after a refused one", {"n", "99"}},
-      {"typed key word", {"n", "5", ""}},
-      {"typed key word after a refused one", {"n", "5", "", cp("ЗАМ")}},
-      {"replacement of the found word", {"n", "5", "n", "", ""}},
-      {"alphabet file name", {"n", "5", "", kKey, ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunResult r = break_it(c.answers);
-    EXPECT_EQ(r.status, 51);
-    EXPECT_EQ(r.err, kNoAnswer);
-  }
-}
-
-TEST_F(BreakCipherTest, EndOfInputAtKeyQuestionsLetsTheSearchRunToTheEnd) {
-  write_file("5.", kDictionary);
-  const RunResult r = break_it({"n", "5"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(last_printed_word(r.out), kKey);
-  EXPECT_NE(r.out.find(kDecodeDone), std::string::npos);
-  EXPECT_EQ(read_file("alph_our.txt").size(), 32u);
+  EXPECT_EQ(read_file("out.txt"), in_lines(decipher(read_file("cipher.txt"), kKey, found)));
 }
 
 // Long texts, where nearly every likelihood falls below the extended range and the
@@ -227,7 +181,7 @@ TEST(LongText, BrokenEndToEnd) {
     write_file("cipher.txt", encipher(letters, key, alphabet));
     const std::string len = std::to_string(key.size());
     write_file(len + ".", cp(c.dictionary));
-    const RunResult r = run_binary({"d", "cipher.txt", "out.txt"}, lines({"n", len, "n", "", "n", "n", "n", ""}));
+    const RunResult r = run_binary({"d", "cipher.txt", "out.txt"}, answer_lines({"n", len, "n", "", "n", "n", "n", ""}));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
     EXPECT_EQ(last_printed_word(r.out), key);

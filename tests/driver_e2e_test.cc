@@ -40,9 +40,9 @@ const std::string kFallback = cp("Файл не найден. Используе
 
 // ---------------------------------------------------------------- command line
 
+// No arguments at all: e2e/001-usage-no-arguments.
 TEST(CommandLine, UsageScreenForBadOrIncompleteCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
-      {},
       {"ee", "src.txt", "res.txt", cp("КЛЮЧ"), "alph.txt"},
       {"ek", "src.txt", "res.txt", cp("КЛЮЧ"), "alph.txt"},
       {"dd", "src.txt", "res.txt"},
@@ -67,8 +67,9 @@ TEST(CommandLine, UsageScreenForBadOrIncompleteCommandLines) {
   }
 }
 
+// Mode E: e2e/007-capital-mode-letter-runs-nothing.
 TEST(CommandLine, OtherModeLetterOpensBothFilesAndRunsNothing) {
-  for (const std::string mode : {"E", "K", "x", "1", ""}) {
+  for (const std::string mode : {"K", "x", "1", ""}) {
     SCOPED_TRACE("mode '" + mode + "'");
     ScratchDir dir;
     write_file("src.txt", cp("ПРИВЕТ"));
@@ -93,18 +94,16 @@ TEST(CommandLine, OtherModeLetterStillNeedsTheSource) {
   EXPECT_EQ(read_file("res.txt"), "old contents\n");
 }
 
-TEST(CommandLine, MissingSourceLeavesResultUntouchedInEveryMode) {
-  for (const std::string mode : {"e", "k"}) {
-    SCOPED_TRACE(mode);
-    ScratchDir dir;
-    write_file("res.txt", "old contents\n");
-    write_file("alph.txt", kMixed);
-    const RunResult r = run_binary({mode, "missing.txt", "res.txt", cp("КЛЮЧ"), "alph.txt"});
-    EXPECT_EQ(r.status, 53);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\nSource file not found!: No such file or directory\n");
-    EXPECT_EQ(read_file("res.txt"), "old contents\n");
-  }
+// Mode e: e2e/006-missing-source-keeps-result; mode d: BadInput.SourceThatCannotBeOpened.
+TEST(CommandLine, MissingSourceLeavesResultUntouchedInModeK) {
+  ScratchDir dir;
+  write_file("res.txt", "old contents\n");
+  write_file("alph.txt", kMixed);
+  const RunResult r = run_binary({"k", "missing.txt", "res.txt", cp("КЛЮЧ"), "alph.txt"});
+  EXPECT_EQ(r.status, 53);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "\nSource file not found!: No such file or directory\n");
+  EXPECT_EQ(read_file("res.txt"), "old contents\n");
 }
 
 // ---------------------------------------------------------------- key word
@@ -126,6 +125,8 @@ TEST(KeyWord, RefusedBeforeTheResultFileIsOpened) {
     for (const auto& key : keys) {
       SCOPED_TRACE(mode + " key '" + key + "'");
       for (const bool result_exists : {false, true}) {
+        // e2e/015-key-word-refused runs this one.
+        if (mode == "e" && key == "ключ" && !result_exists) continue;
         ScratchDir dir;
         write_file("src.txt", cp("ПРИВЕТ"));
         write_file("alph.txt", kMixed);
@@ -190,6 +191,8 @@ TEST(Cipher, DecipherWritesLinesOf77) {
   EXPECT_EQ(read_file("res.txt"), std::string(77, '\x80') + "\r\n" + "\x80");
 }
 
+// A source with CRs and a Ctrl-Z: e2e/002 and 003; one without letters, or empty:
+// BadInput.SourcesWithoutLetters and e2e/019.
 TEST(Cipher, EncipherThenDecipherGivesTheLetters) {
   struct Case {
     const char* name;
@@ -202,9 +205,6 @@ TEST(Cipher, EncipherThenDecipherGivesTheLetters) {
       {"77 letters", std::string(77, '\x9F'), cp("ВГД")},
       {"78 letters", cp("СЪЕШЬ ЖЕ ЕЩЁ ЭТИХ МЯГКИХ ФРАНЦУЗСКИХ БУЛОК, ДА ВЫПЕЙ ЧАЮ. ") +
                          cp("ЭХ, ЖИРНЫЕ ЩЁКИ ЮРКОГО ВЫШИБАЛЫ! ВСЕ ЗДЕСЬ"), cp("ЭЮЯ")},
-      {"no letters", cp("hello, мир 42 Ёё\r\n"), cp("КЛЮЧ")},
-      {"empty", "", cp("КЛЮЧ")},
-      {"carriage returns and Ctrl-Z", cp("ПРИ\rВЕТ\r\nМИР\x1a") + cp("НЕ ЧИТАЕТСЯ"), cp("ЗИМА")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,33 +317,33 @@ TEST(ResultFile, CopyOfTheSourceIsNotTheSource) {
   EXPECT_EQ(read_file("b.txt"), cp("НПДЧБС"));
 }
 
+// Mode e into a missing folder: e2e/014-result-cannot-be-created.
 TEST(ResultFile, CannotBeCreated) {
   struct Case {
+    std::string mode;
     std::string name;
     std::string reason;
   };
-  std::vector<Case> cases = {
-      {"no_such_folder/res.txt", "No such file or directory"},
-      {"folder", "Is a directory"},
-      {"src.txt/res.txt", "Not a directory"},
-  };
-  if (::geteuid() != 0) cases.push_back({"readonly.txt", "Permission denied"});
+  std::vector<Case> cases = {{"k", "no_such_folder/res.txt", "No such file or directory"}};
   for (const std::string mode : {"e", "k"}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(mode + " " + c.name);
-      ScratchDir dir;
-      write_file("src.txt", cp("ПРИВЕТ"));
-      write_file("alph.txt", kMixed);
-      fs::create_directory("folder");
-      write_file("readonly.txt", "old contents\n");
-      ::chmod("readonly.txt", 0444);
-      const RunResult r = run_binary({mode, "src.txt", c.name, cp("КЛЮЧ"), "alph.txt"});
-      EXPECT_EQ(r.status, 53);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "\nResult file cannot be created!: " + c.reason + "\n");
-      EXPECT_EQ(read_file("src.txt"), cp("ПРИВЕТ"));
-      EXPECT_EQ(read_file("readonly.txt"), "old contents\n");
-    }
+    cases.push_back({mode, "folder", "Is a directory"});
+    cases.push_back({mode, "src.txt/res.txt", "Not a directory"});
+    if (::geteuid() != 0) cases.push_back({mode, "readonly.txt", "Permission denied"});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.name);
+    ScratchDir dir;
+    write_file("src.txt", cp("ПРИВЕТ"));
+    write_file("alph.txt", kMixed);
+    fs::create_directory("folder");
+    write_file("readonly.txt", "old contents\n");
+    ::chmod("readonly.txt", 0444);
+    const RunResult r = run_binary({c.mode, "src.txt", c.name, cp("КЛЮЧ"), "alph.txt"});
+    EXPECT_EQ(r.status, 53);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "\nResult file cannot be created!: " + c.reason + "\n");
+    EXPECT_EQ(read_file("src.txt"), cp("ПРИВЕТ"));
+    EXPECT_EQ(read_file("readonly.txt"), "old contents\n");
   }
 }
 
@@ -361,18 +361,16 @@ TEST(AlphabetFile, FallbackWorksWithoutAnyAnswer) {
   EXPECT_EQ(read_file("alph_our.txt"), kMixed);
 }
 
-TEST(AlphabetFile, NoFallbackWithoutAlphOur) {
-  for (const std::string mode : {"e", "k"}) {
-    SCOPED_TRACE(mode);
-    ScratchDir dir;
-    write_file("src.txt", cp("ПРИВЕТ"));
-    const RunResult r = run_binary({mode, "src.txt", "res.txt", cp("АБ"), "none.txt"}, "\n");
-    EXPECT_EQ(r.status, 53);
-    EXPECT_EQ(r.out, kFallback);
-    EXPECT_EQ(r.err, "\nAlphabet file alph_our.txt not found!: No such file or directory\n");
-    EXPECT_EQ(read_file("src.txt"), cp("ПРИВЕТ"));
-    EXPECT_FALSE(file_exists("alph_our.txt"));
-  }
+// Mode k: e2e/005-no-alphabet-file-at-all.
+TEST(AlphabetFile, NoFallbackWithoutAlphOurInModeE) {
+  ScratchDir dir;
+  write_file("src.txt", cp("ПРИВЕТ"));
+  const RunResult r = run_binary({"e", "src.txt", "res.txt", cp("АБ"), "none.txt"}, "\n");
+  EXPECT_EQ(r.status, 53);
+  EXPECT_EQ(r.out, kFallback);
+  EXPECT_EQ(r.err, "\nAlphabet file alph_our.txt not found!: No such file or directory\n");
+  EXPECT_EQ(read_file("src.txt"), cp("ПРИВЕТ"));
+  EXPECT_FALSE(file_exists("alph_our.txt"));
 }
 
 class FallbackKeyWait : public ConsoleTest {};
@@ -393,6 +391,8 @@ TEST_F(FallbackKeyWait, TakesOneAnswerLine) {
   EXPECT_EQ(read_file("res.txt"), cp("НПДЧБС"));
 }
 
+// e2e/018-long-alphabet-file-name names an alphabet of 18 characters; this one is
+// longer than any short buffer of a name would hold.
 TEST(AlphabetFile, LongNamesAreUsedWhole) {
   ScratchDir dir;
   const std::string name = "a_rather_long_alphabet_file_name_for_the_mixed_alphabet.txt";

@@ -34,18 +34,29 @@ int highest_position(int y) {
   return best;
 }
 
-std::string expected_page(int y) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, cp("для '%c' след-ие вер-ти по норм. алф. :\n").c_str(), 0x80 + y);
-  std::string s = buf;
+// The listing of five А under the key А (one column of five letters; position a reads
+// letter a), in percent, worked out from the letter frequencies p: cipher letter А, of
+// count 5 (more than half the column), has 100 (p (1 - p))^5 over the sum of that for all
+// 32 letters at each position; every other cipher letter, of count 0, 100 (1 - p)^5 over
+// its sum.
+const char* const kPercentForA[32] = {
+    "23.65", "0.02", "0.55", "0.01", "0.10", "19.24", "0.00", "0.02", "9.83", "0.00", "0.19",
+    "0.32",  "0.67", "5.91", "29.34", "0.70", "2.73", "2.57", "4.07", "0.01", "0.00", "0.00",
+    "0.00",  "0.00", "0.00", "0.00", "0.00", "0.03", "0.00", "0.00", "0.00", "0.05"};
+const char* const kPercentForOthers[32] = {
+    "2.27", "3.29", "2.96", "3.36", "3.15", "2.32", "3.52", "3.30", "2.48", "3.47", "3.09",
+    "3.03", "2.94", "2.58", "2.22", "2.93", "2.72", "2.73", "2.65", "3.32", "3.57", "3.47",
+    "3.48", "3.42", "3.58", "3.55", "3.63", "3.24", "3.41", "3.57", "3.52", "3.21"};
+
+// The page of cipher letter y: each position's letter and percentage, two a line, and the
+// best position.
+std::string listing_page(int y, const char* const (&percent)[32], const std::string& best) {
+  std::string s = cp("для '") + static_cast<char>(0x80 + y) + cp("' след-ие вер-ти по норм. алф. :\n");
   for (int a = 0; a < 32; ++a) {
-    std::snprintf(buf, sizeof buf, "%c - %.2f\t\t", 0x80 + a,
-                  static_cast<double>(g.pk_table[a][y] * static_cast<long double>(100.0f)));
-    s += buf;
+    s += static_cast<char>(0x80 + a) + std::string(" - ") + percent[a] + "\t\t";
     if (a % 2 == 1) s += "\n";
   }
-  std::snprintf(buf, sizeof buf, cp("\nЛучший - '%c'").c_str(), 0x80 + highest_position(y));
-  return s + buf + "\f";
+  return s + cp("\nЛучший - '") + best + "'\f";
 }
 
 void expect_columns_add_up_to_one() {
@@ -92,17 +103,11 @@ TEST_F(FindAlphaTest, ListingHasOnePagePerCipherLetter) {
   for (int i = 0; i < 32; ++i) keys += "w\n";
   answers(keys + "\n");
   findalpha();
-  std::string want = kHead;
-  for (int y = 0; y < 32; ++y) want += expected_page(y);
+  std::string want = kHead + listing_page(0, kPercentForA, cp("О"));
+  for (int y = 1; y < 32; ++y) want += listing_page(y, kPercentForOthers, cp("Ъ"));
   want += result_text(kFiveAAlphabet);
   EXPECT_EQ(out(), want);
   EXPECT_EQ(read_file("alph_our.txt"), kFiveAAlphabet);
-
-  // Б (count 0, M = 5): Ъ has 100 (1 - 0.0002)^5 / sum of (1 - f)^5 percent, the best.
-  const std::string page_b = expected_page(1);
-  EXPECT_NE(page_b.find(cp("Ъ - 3.63\t\t")), std::string::npos) << page_b;
-  EXPECT_TRUE(page_b.ends_with(cp("Лучший - 'Ъ'\f")));
-  EXPECT_TRUE(expected_page(0).ends_with(cp("Лучший - 'О'\f")));
   EXPECT_EQ(highest_position(0), 14);
   for (int y = 1; y < 32; ++y) EXPECT_EQ(highest_position(y), 26) << y;
 }
@@ -128,9 +133,15 @@ TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
       {"russian-like 900, key of 16", russian_like(900, gen), random_key(16)},
       {"fewer letters than key", cp("ЯЗЫК"), random_key(9)},
       {"5000 А, key А: А's likelihoods all underflow", std::string(5000, '\x80'), cp("А")},
+      {"the story 5065, key of 1", story_cipher(5065, 1).text, story_cipher(5065, 1).key},
+      {"the story 5065, key of 3", story_cipher(5065, 3).text, story_cipher(5065, 3).key},
+      {"the story 3000, key of 8", story_cipher(3000, 8).text, story_cipher(3000, 8).key},
+      {"the story 5065, key of 15", story_cipher(5065, 15).text, story_cipher(5065, 15).key},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
     open_source(c.letters);
     set_key(c.key);
     build_tallies();

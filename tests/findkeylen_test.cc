@@ -4,8 +4,10 @@
 #include "dialogue/findkeylen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,51 +30,10 @@ std::string with_noise(const std::string& letters) {
   return s + "\n";
 }
 
-// The IC of column j of trial length L worked out from the letters alone: S summed in a
-// float, N = (total - j) div L, S / D in extended rounded to double, kept as a float;
-// 0 when D is 0.
-float expected_ic(const std::string& letters, int L, int j) {
-  std::array<long long, 32> n{};
-  for (std::size_t p = static_cast<std::size_t>(j); p < letters.size(); p += static_cast<std::size_t>(L))
-    ++n[static_cast<unsigned char>(letters[p]) - 0x80];
-  float s = 0;
-  for (const long long c : n) s = static_cast<float>(static_cast<long double>(s) + static_cast<long double>(c * (c - 1)));
-  const long long nominal = (static_cast<long long>(letters.size()) - j) / L;
-  const long long d = nominal * (nominal - 1);
-  if (d == 0) return 0;
-  return static_cast<float>(static_cast<double>(static_cast<long double>(s) / static_cast<long double>(d)));
-}
-
-bool expected_qualifies(const std::string& letters, int L, int j) {
-  if ((static_cast<long long>(letters.size()) - j) / L < 2) return false;
-  const long double diff = static_cast<long double>(expected_ic(letters, L, j)) - static_cast<long double>(0.055);
-  return std::fabs(static_cast<double>(diff)) < 0.01;
-}
-
-std::string format(const char* fmt, double v, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v, i);
-  return buf;
-}
-
 const std::string kOpening = cp("\n*** Нахождение длины ключевого слова ***\n\nПоказать подробно? ('Enter' - Да)");
 
 std::string proposal(int length) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, cp("\n\nБольше всего подходит длина = %d\nВведите ваш вариант:").c_str(), length);
-  return buf;
-}
-
-std::string expected_screen(const std::string& letters, int L) {
-  char head[200];
-  std::snprintf(head, sizeof head,
-                cp("\n       [√] - ИС попадает в интервал 0.045-0.065\n       распечатка ИС для длины слова %d\n").c_str(), L);
-  std::string s = "\f" + std::string(head);
-  for (int j = 0; j < L; ++j) {
-    s += format("\n%.3f \t\t\tj = %d", static_cast<double>(expected_ic(letters, L, j)), j);
-    if (expected_qualifies(letters, L, j)) s += cp("\t[√]");
-  }
-  return s;
+  return cp("\n\nБольше всего подходит длина = ") + std::to_string(length) + cp("\nВведите ваш вариант:");
 }
 
 using FindKeyLenTest = ConsoleTest;
@@ -230,20 +191,79 @@ TEST_F(FindKeyLenTest, ChoiceOfTheProposedLength) {
   }
 }
 
+// The listing screens of two texts, worked out from their column counts: at length L,
+// column j holds N = (letters - j) div L letters by position and its IC is
+// S / (N (N - 1)), S the sum of n (n - 1) over the letter counts n of the column, 0 when
+// N < 2. A "*" marks an IC in the interval 0.045-0.065.
+const char* const kScreensOf40Letters[16] = {
+    "0.054*",
+    "0.047* 0.076",
+    "0.064* 0.051* 0.045*",
+    "0.089 0.139 0.056* 0.083",
+    "0.036 0.095 0.000 0.190 0.000",
+    "0.133 0.067 0.067 0.067 0.000 0.000",
+    "0.100 0.000 0.200 0.300 0.100 0.100 0.000",
+    "0.000 0.667 0.000 0.167 0.167 0.167 0.000 0.000",
+    "0.500 0.167 0.000 0.000 0.000 0.333 0.000 0.333 0.000",
+    "0.000 0.000 0.000 0.000 0.000 0.000 0.333 0.000 0.333 0.000",
+    "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 1.000 0.000 0.000",
+    "0.333 0.000 0.333 0.333 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000",
+    "0.000 0.000 0.000 0.000 0.000 1.000 0.000 0.000 1.000 0.000 0.000 0.000 0.000",
+    "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 1.000 3.000 0.000 0.000 0.000",
+    "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000",
+    "0.000 3.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000",
+};
+const char* const kScreensOfChoiceCase3[16] = {
+    "0.034",
+    "0.046* 0.032",
+    "0.046* 0.030 0.031",
+    "0.050* 0.046* 0.053* 0.037",
+    "0.031 0.033 0.031 0.031 0.035",
+    "0.044 0.032 0.042 0.043 0.042 0.035",
+    "0.034 0.029 0.029 0.030 0.044 0.036 0.030",
+    "0.046* 0.062* 0.059* 0.047* 0.057* 0.049* 0.049* 0.054*",
+    "0.043 0.040 0.028 0.034 0.028 0.071 0.043 0.030 0.037",
+    "0.033 0.036 0.040 0.028 0.040 0.036 0.036 0.043 0.043 0.028",
+    "0.038 0.029 0.043 0.024 0.038 0.033 0.024 0.043 0.033 0.043 0.021",
+    "0.042 0.041 0.076 0.082 0.076 0.035 0.029 0.035 0.041 0.029 0.023 0.035",
+    "0.020 0.020 0.033 0.026 0.026 0.033 0.026 0.037 0.029 0.029 0.037 0.022 0.044",
+    "0.044 0.029 0.022 0.025 0.033 0.025 0.042 0.033 0.042 0.033 0.017 0.067 0.075 0.033",
+    "0.042 0.067 0.019 0.038 0.038 0.019 0.038 0.038 0.019 0.029 0.010 0.038 0.029 0.038 0.019",
+    "0.029 0.033 0.143 0.044 0.044 0.099 0.077 0.066 0.088 0.066 0.033 0.044 0.088 0.033 0.033 0.044",
+};
+
+// The screens as printed: a page a trial length, a line a column.
+std::string listing_screens(const char* const (&rows)[16]) {
+  std::string s;
+  for (int L = 1; L <= 16; ++L) {
+    s += "\f" + cp("\n       [√] - ИС попадает в интервал 0.045-0.065\n       распечатка ИС для длины слова ") +
+         std::to_string(L) + "\n";
+    std::istringstream columns(rows[L - 1]);
+    int j = 0;
+    for (std::string ic; columns >> ic; ++j) {
+      const bool marked = ic.back() == '*';
+      if (marked) ic.pop_back();
+      s += "\n" + ic + " \t\t\tj = " + std::to_string(j) + (marked ? cp("\t[√]") : "");
+    }
+    if (j != L) ADD_FAILURE() << "length " << L << " has " << j << " columns written out";
+  }
+  return s;
+}
+
 TEST_F(FindKeyLenTest, ListingScreensByteForByte) {
   struct Case {
     const char* text;
     int proposal;
+    const char* const (&screens)[16];
   } cases[] = {
       // 40 letters: columns of nominal length 0 or 1 at the longer lengths, one of them
       // with a letter counted twice (positions 9 and 25 at length 16).
-      {"ВОТПРИШЛАВЕСНАИСНОВАЗАЦВЕВИСАДЫИПОЛЯНЫЕТ", 1},
-      {kChoiceCases[3].text, 2},
+      {"ВОТПРИШЛАВЕСНАИСНОВАЗАЦВЕВИСАДЫИПОЛЯНЫЕТ", 1, kScreensOf40Letters},
+      {kChoiceCases[3].text, 2, kScreensOfChoiceCase3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string letters = cp(c.text);
-    open_source(with_noise(letters));
+    open_source(with_noise(cp(c.text)));
     answers("n\n5\n");
     const std::size_t before = out().size();
     findkeylen();
@@ -253,16 +273,15 @@ TEST_F(FindKeyLenTest, ListingScreensByteForByte) {
     answers(listing_answers("5"));
     const std::size_t start = out().size();
     findkeylen();
-    std::string want = kOpening;
-    for (int L = 1; L <= 16; ++L) want += expected_screen(letters, L);
-    want += proposal(c.proposal);
-    EXPECT_EQ(out().substr(start), want);
+    EXPECT_EQ(out().substr(start), kOpening + listing_screens(c.screens) + proposal(c.proposal));
     EXPECT_EQ(g.key_len, 5);
-    EXPECT_EQ(out().find("nan"), std::string::npos);
-    EXPECT_EQ(out().find("inf"), std::string::npos);
   }
 }
 
+// The typed length: a number from 1 to 16 is taken; any other answer prints the retry
+// and the next line is read. Digits with something behind them are the number of the
+// digits. Each answer takes its whole line and no more: the line after the taken one
+// is left for the next question.
 TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
   const std::string retry = cp("\nДлина ключа - число от 1 до 16. Введите ваш вариант:");
   struct Case {
@@ -273,48 +292,43 @@ TEST_F(FindKeyLenTest, TypedLengthMustBeOneToSixteen) {
       {"1\n", 0, 1},
       {"16\n", 0, 16},
       {"  12 \n", 0, 12},
+      {"5x5\n", 0, 5},
       {"0\n4\n", 1, 4},
       {"-1\n4\n", 1, 4},
       {"17\n4\n", 1, 4},
       {"abc\n4\n", 1, 4},
+      {"+\n4\n", 1, 4},
       {"99999999999999999999\n4\n", 1, 4},
+      {"-99999999999999999999\n4\n", 1, 4},
       {"0\n17\nx\n9\n", 3, 9},
+      {"0\n-1\n17\nabc\n99999999999999999999\n16\n", 5, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     g.key_len = 0;
     open_source(cp("ААБАБ"));
-    answers(std::string("n\n") + c.typed);
+    answers(std::string("n\n") + c.typed + "next answer\n");
     const std::size_t before = out().size();
     findkeylen();
     std::string want = kOpening + proposal(0);
     for (int i = 0; i < c.retries; ++i) want += retry;
     EXPECT_EQ(out().substr(before), want);
     EXPECT_EQ(g.key_len, c.key_len);
+    char rest[32] = {};
+    ASSERT_NE(std::fgets(rest, sizeof rest, console.in), nullptr);
+    EXPECT_STREQ(rest, "next answer\n");
   }
 }
 
-TEST_F(FindKeyLenTest, EndOfInputEndsTheRun) {
-  for (const char* typed : {"n\n", "n\nabc\n", "\n"}) {
-    SCOPED_TRACE(typed);
-    open_source(cp("ААБАБ"));
-    answers(typed);
-    try {
-      findkeylen();
-      ADD_FAILURE() << "findkeylen returned";
-    } catch (const RunEnd& e) {
-      EXPECT_EQ(e.status, kStatusNoInput);
-    }
-    EXPECT_FALSE(err().empty());
-  }
-}
-
+// The one-pass counts of every trial length and the ICs from them against a pass per
+// column, bit for bit.
 TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
   const std::string texts[] = {
       uniform_letters(12000, 1),  // longer than the cycles of the one-pass count
       russian_like(3000, 2),
       cp("АБВГДЕЖ"),
       "",
+      story_cipher(5065, 1).text,
   };
   for (const std::string& letters : texts) {
     SCOPED_TRACE(letters.size());
@@ -328,7 +342,12 @@ TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
         const double literal = ref::column_ic(L, j);
         const double fast = ic_of(all[L - 1][j], (g.letter_total - j) / L);
         ASSERT_EQ(std::memcmp(&literal, &fast, sizeof literal), 0) << "length " << L << " column " << j;
-        ASSERT_EQ(static_cast<float>(literal), expected_ic(letters, L, j)) << "length " << L << " column " << j;
+        // And both near the quotient of the counts in integers.
+        std::int64_t s = 0;
+        for (const std::int64_t n : g.ic_counts) s += n * (n - 1);
+        const std::int64_t nominal = (g.letter_total - j) / L;
+        const double exact = nominal < 2 ? 0.0 : static_cast<double>(s) / static_cast<double>(nominal * (nominal - 1));
+        ASSERT_NEAR(literal, exact, 1e-15 * exact) << "length " << L << " column " << j;
       }
   }
 }

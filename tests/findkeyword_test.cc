@@ -17,18 +17,15 @@
 namespace morvane::test {
 namespace {
 
-const std::string kClosing = cp(
+const std::string kClosingUtf8 =
     "\nПоследнее слово больше всего подходит для данного текста.\n"
     "        (рассматривались только слова из словаря)\n"
-    "\nХотите внести изменения? ('Enter' - Да)");
+    "\nХотите внести изменения? ('Enter' - Да)";
+const std::string kClosing = cp(kClosingUtf8);
 const std::string kTypeWord = cp("\nВведите слово:");
 const std::string kNoWord = cp("\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
 
-std::string retry_text(int key_len) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, cp("\nНужно слово из %d больших русских букв. Введите слово:").c_str(), key_len);
-  return buf;
-}
+const std::string kRetry3 = cp("\nНужно слово из 3 больших русских букв. Введите слово:");
 
 class KeySearchTest : public ConsoleTest {
  protected:
@@ -188,48 +185,61 @@ TEST_F(KeySearchTest, EnterReplacesTheFoundWordWithATypedOne) {
 }
 
 // A typed word that is not exactly key_len capital letters is refused with a message and
-// asked again, and never reaches key_buf (nor grows it).
+// asked again, and never reaches key_buf (nor grows it). The same rule holds at both
+// questions that take a word here and at the typed key word of mode d
+// (BreakCipherTest.TypedKeyWordOpensNoDictionary), which all read it alike.
 TEST_F(KeySearchTest, TypedWordMustBeKeyLenCapitals) {
-  const std::vector<std::string> bad = {cp("ЖУ"), cp("ЖУКИ"), cp("жук"), "ABC", cp("ЖУ1"), cp("Ж") + "\xF0" + cp("К")};
+  struct Word {
+    const char* name;
+    std::string typed;
+  };
+  const Word bad[] = {
+      {"too short", cp("ЖУ")},
+      {"too long", cp("ЖУКИ")},
+      {"lower case", cp("жук")},
+      {"Latin", "ABC"},
+      {"a digit", cp("ЖУ1")},
+      {"Ё", cp("Ж") + "\xF0" + cp("К")},
+      {"UTF-8 without the console mode", "ЖУК"},
+  };
   for (const bool found : {true, false}) {
     SCOPED_TRACE(found ? "after a found word" : "after no word");
-    for (const std::string& word : bad) {
-      SCOPED_TRACE(word);
+    for (const Word& word : bad) {
+      SCOPED_TRACE(word.name);
       TearDown();
       SetUp();
       dictionary(3, cp("АБВ\n"));
       if (found) g.shift_table[0][1][1] = g.shift_table[0][2][2] = g.shift_table[1][2][1] = 1.0L;
-      answers((found ? "\n" : "n\n") + word + "\n" + word + " " + cp("ЖУК") + "\n" + cp("ЖУК") + "\n");
+      answers((found ? "\n" : "n\n") + word.typed + "\n" + word.typed + " " + cp("ЖУК") + "\n" + cp("ЖУК") + "\n");
       EXPECT_EQ(search(), -1);
       const std::string asked = found ? cp("АБВ") + "\t1.000000e+00\n\n" + kClosing + kTypeWord : kClosing + kNoWord;
       // The second line's first word is refused too; the rest of that line is dropped.
-      EXPECT_EQ(out(), asked + retry_text(3) + retry_text(3));
+      EXPECT_EQ(out(), asked + kRetry3 + kRetry3);
       EXPECT_EQ(key(), cp("ЖУК"));
     }
+    // In the UTF-8 console mode the word is read as UTF-8 and taken; the texts come out in
+    // UTF-8.
+    SCOPED_TRACE("UTF-8 in the UTF-8 console mode");
+    TearDown();
+    SetUp();
+    console.out_utf8 = console.err_utf8 = true;
+    dictionary(3, cp("АБВ\n"));
+    if (found) g.shift_table[0][1][1] = g.shift_table[0][2][2] = g.shift_table[1][2][1] = 1.0L;
+    answers(found ? "\nЖУК\n" : "n\nЖУК\n");
+    EXPECT_EQ(search(), -1);
+    EXPECT_EQ(out(), found ? "АБВ\t1.000000e+00\n\n" + kClosingUtf8 + "\nВведите слово:"
+                           : kClosingUtf8 + "\nВ словаре не нашлось подходящего слова. Введите ключевое слово:");
+    EXPECT_EQ(key(), cp("ЖУК"));
   }
 }
 
-TEST_F(KeySearchTest, EndOfInputAtTheWordPromptEndsTheRun) {
-  struct Case {
-    const char* name;
-    std::string dict;
-    std::string answers;
-  };
-  const Case cases[] = {
-      {"after Enter", cp("АБ\n"), "\n"},
-      {"after Enter and a refused word", cp("АБ\n"), "\nА\n"},
-      {"no word found, no key typed", cp("АА\n"), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    dictionary(2, c.dict);
-    g.shift_table[0][1][1] = 1.0L;
-    answers(c.answers);
-    EXPECT_EQ(search(), 51);
-    EXPECT_NE(err(), "");
-  }
+// The retry names the key length, two digits too.
+TEST_F(KeySearchTest, RetryNamesAKeyLengthOfTwoDigits) {
+  dictionary(16, "");
+  answers("n\n" + cp("ДЛИНА\nЗАМОКЗАМОКЗАМОКЗ\n"));
+  EXPECT_EQ(search(), -1);
+  EXPECT_EQ(out(), kClosing + kNoWord + cp("\nНужно слово из 16 больших русских букв. Введите слово:"));
+  EXPECT_EQ(key(), cp("ЗАМОКЗАМОКЗАМОКЗ"));
 }
 
 }  // namespace

@@ -65,12 +65,16 @@ class ShiftTableTest : public ConsoleTest {
   // A ciphertext of `letters` random letters under a random key of key_len letters,
   // tallied for key_len columns.
   void random_cipher(std::size_t letters, int key_len, unsigned stream) {
+    open_source(random_cipher_text(letters, key_len, stream));
+    g.key_len = key_len;
+    build_tallies();
+  }
+
+  static std::string random_cipher_text(std::size_t letters, int key_len, unsigned stream) {
     std::mt19937 rng(stream + 1000);
     std::vector<int> key(static_cast<std::size_t>(key_len));
     for (int& k : key) k = static_cast<int>(rng() % 32);
-    open_source(encipher(random_plain(letters, stream), key, mixed_alphabet(stream)));
-    g.key_len = key_len;
-    build_tallies();
+    return encipher(random_plain(letters, stream), key, mixed_alphabet(stream));
   }
 
   void fill() {
@@ -116,20 +120,26 @@ TEST_F(ShiftTableTest, KeyLengthOneFillsNothingAndStillWaitsForAKey) {
 // Every pair i < j is shown in order, and the cursor always steps back exactly five
 // columns, also after the wider text of two-digit column numbers.
 TEST_F(ShiftTableTest, ShowsEveryPairAndStepsBackFiveColumns) {
-  for (const int key_len : {2, 3, 12}) {
-    SCOPED_TRACE(key_len);
+  const std::string back = "\b\b\b\b\b";
+  std::string progress_of_12;  // 66 pairs, the last ten with two-digit numbers
+  for (int i = 0; i < 11; ++i)
+    for (int j = i + 1; j < 12; ++j) progress_of_12 += std::to_string(i) + cp(" и ") + std::to_string(j) + back;
+  struct Case {
+    int key_len;
+    std::string progress;
+  };
+  const Case cases[] = {
+      {2, cp("0 и 1") + back},
+      {3, cp("0 и 1") + back + cp("0 и 2") + back + cp("1 и 2") + back},
+      {12, progress_of_12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key_len);
     TearDown();
     SetUp();
-    random_cipher(40 * static_cast<std::size_t>(key_len), key_len, 7);
+    random_cipher(40 * static_cast<std::size_t>(c.key_len), c.key_len, 7);
     fill();
-    std::string progress;
-    for (int i = 0; i < key_len - 1; ++i)
-      for (int j = i + 1; j < key_len; ++j)
-        progress += std::to_string(i) + cp(" и ") + std::to_string(j) + "\b\b\b\b\b";
-    EXPECT_EQ(out(), kOpening + progress + kClosing);
-    if (key_len == 2) {
-      EXPECT_EQ(progress, cp("0 и 1") + "\b\b\b\b\b");
-    }
+    EXPECT_EQ(out(), kOpening + c.progress + kClosing);
   }
 }
 
@@ -206,25 +216,35 @@ TEST_F(ShiftTableTest, TrueRelativeShiftIsTheMostProbable) {
 }
 
 // The table that fill_shift_table builds from the prepared posteriors is, entry for
-// entry, what the literal shift_prob (with its own caches) gives.
+// entry and bit for bit, what the literal shift_prob (with its own caches) gives.
 TEST_F(ShiftTableTest, FastFillEqualsLiteralShiftProb) {
   struct Case {
-    std::size_t letters;
+    const char* name;
+    std::string text;
     int key_len;
-    unsigned stream;
   };
-  for (const Case& c : {Case{300, 2, 31}, Case{700, 3, 32}, Case{900, 4, 33}, Case{1000, 5, 34}}) {
-    SCOPED_TRACE(testing::Message() << c.letters << " letters, key_len " << c.key_len);
+  const Case cases[] = {
+      {"300 random letters, key of 2", random_cipher_text(300, 2, 31), 2},
+      {"700 random letters, key of 3", random_cipher_text(700, 3, 32), 3},
+      {"900 random letters, key of 4", random_cipher_text(900, 4, 33), 4},
+      {"1000 random letters, key of 5", random_cipher_text(1000, 5, 34), 5},
+      {"the story 2000, key of 5", story_cipher(2000, 5).text, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    random_cipher(c.letters, c.key_len, c.stream);
+    open_source(c.text);
+    g.key_len = c.key_len;
+    build_tallies();
     fill();
     for (int i = 0; i < c.key_len - 1; ++i)
       for (int j = i + 1; j < c.key_len; ++j)
         for (int s = 0; s < 32; ++s) {
           const long double literal = ref::shift_prob(i, j, s);
           ASSERT_FALSE(std::isnan(literal));
-          ASSERT_EQ(g.shift_table[i][j][s], literal) << "pair " << i << " " << j << " shift " << s;
+          ASSERT_TRUE(same_bits(g.shift_table[i][j][s], literal))
+              << "pair " << i << " " << j << " shift " << s << ": " << g.shift_table[i][j][s] << " " << literal;
         }
   }
 }

@@ -158,6 +158,7 @@ TEST_F(TalliesTest, PosteriorSumsFollowTheColumnAndCipherLetterAsked) {
   }
 }
 
+// The likelihood table and the posteriors from it against the literal forms, bit for bit.
 TEST_F(TalliesTest, FastTablesEqualTheLiteralForms) {
   struct Case {
     const char* name;
@@ -171,7 +172,12 @@ TEST_F(TalliesTest, FastTablesEqualTheLiteralForms) {
       {"russian 3000 / 1", russian_like(3000, 8), 1},
       {"russian 2500 / 16", russian_like(2500, 9), 16},
       {"one letter 5000 / 1: А's likelihoods all underflow", repeated(cp("А"), 5000), 1},
+      {"АБВ 200,000 times / 3: the likelihoods of 66667 all underflow", repeated(cp("АБВ"), 200000), 3},
       {"pattern 6001 / 2", repeated(cp("ОНО"), 6001), 2},
+      {"the story 5065 / 1", story_cipher(5065, 1).text, 1},
+      {"the story 5065 / 3", story_cipher(5065, 3).text, 3},
+      {"the story 3000 / 8", story_cipher(3000, 8).text, 8},
+      {"the story 5065 / 15", story_cipher(5065, 15).text, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +210,9 @@ void expect_probabilities(const Row& values, const char* what) {
   EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-15) << what;
 }
 
+// Where every likelihood of a count falls to 0, the posteriors of the literal form and of
+// the table are still probabilities (that the two agree bit for bit on these texts is a
+// row of FastTablesEqualTheLiteralForms).
 TEST_F(TalliesTest, PosteriorsStayProbabilitiesWhereTheLikelihoodsUnderflow) {
   struct Case {
     const char* name;
@@ -230,7 +239,6 @@ TEST_F(TalliesTest, PosteriorsStayProbabilitiesWhereTheLikelihoodsUnderflow) {
     likelihood_table();
     expect_probabilities(g.likelihoods.posteriors_of(c.count), "posteriors_of");
     expect_probabilities(g.likelihoods.posteriors_of(0), "g.likelihoods.posteriors_of(0)");
-    for (std::size_t a = 0; a < 32; ++a) EXPECT_TRUE(same_bits(g.likelihoods.posteriors_of(c.count)[a], literal[a])) << a;
   }
 }
 

@@ -18,8 +18,6 @@
 namespace morvane::test {
 namespace {
 
-std::string utf8_of(const std::string& cp866_text) { return cp866_to_utf8(cp866_text); }
-
 // The binary on a new pseudo-terminal, in the locale of `env` alone.
 Launch on_terminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
   return {.args = args, .env = env, .unset = {"LANG", "LC_ALL", "LC_CTYPE", "LANGUAGE"}, .terminal = true,
@@ -44,8 +42,12 @@ class Terminal : public ::testing::Test {
   }
   ScratchDir dir;
   const std::vector<std::string> args = {"e", "plain.txt", "cipher.txt", cp("АБ"), "missing.txt"};
-  const std::string fallback = cp("Файл не найден. Используется findalpha!\n");
-  const std::string done = cp("\nКодирование завершено.");
+  // The texts of the run in UTF-8, as a UTF-8 console shows them, and in code page 866.
+  const std::string fallback_utf8 = "Файл не найден. Используется findalpha!\n";
+  const std::string echo_utf8 = "К Л Ю Ч А Б В Г Д Е Ж З И Й М Н О П Р С Т У Ф Х Ц Ш Щ Ъ Ы Ь Э Я ";
+  const std::string done_utf8 = "\nКодирование завершено.";
+  const std::string fallback = cp(fallback_utf8);
+  const std::string done = cp(done_utf8);
 };
 
 TEST_F(Terminal, KeyWaitWithoutEchoThenEnterContinuesAndModeIsRestored) {
@@ -136,14 +138,13 @@ TEST_F(Terminal, OutputFollowsTheLocaleUnlessOverridden) {
     SCOPED_TRACE(testing::PrintToString(c.env));
     Child run(on_terminal(args, c.env));
     ASSERT_TRUE(run.started());
-    const std::string want_message = c.utf8 ? utf8_of(fallback) : fallback;
+    const std::string want_message = c.utf8 ? fallback_utf8 : fallback;
     ASSERT_TRUE(run.wait_for_text(with_crlf(want_message))) << run.out_so_far();
     ASSERT_TRUE(run.wait_for_raw_mode());
     run.send("\r");
     const RunResult r = run.finish();
     EXPECT_EQ(r.status, 0);
-    const std::string text = fallback + echo_of(kMixed) + done;
-    EXPECT_EQ(r.out, with_crlf(c.utf8 ? utf8_of(text) : text));
+    EXPECT_EQ(r.out, with_crlf(c.utf8 ? fallback_utf8 + echo_utf8 + done_utf8 : fallback + echo_of(kMixed) + done));
     // The result file takes code page 866 whatever the console does.
     EXPECT_EQ(read_file("cipher.txt"), cp("НПДЧБС"));
   }
@@ -156,8 +157,8 @@ TEST_F(Terminal, ErrorStreamFollowsTheLocaleToo) {
     ASSERT_TRUE(run.started());
     const RunResult r = run.finish();
     EXPECT_EQ(r.status, 48);
-    const std::string msg = cp("\nКлючевое слово должно состоять из больших русских букв (А-Я)!\n");
-    EXPECT_EQ(r.out, with_crlf(utf8 ? utf8_of(msg) : msg));
+    const std::string msg_utf8 = "\nКлючевое слово должно состоять из больших русских букв (А-Я)!\n";
+    EXPECT_EQ(r.out, with_crlf(utf8 ? msg_utf8 : cp(msg_utf8)));
   }
 }
 

@@ -74,6 +74,19 @@ std::string encipher(const std::string& letters, const std::string& key, const s
   return s;
 }
 
+StoryCipher story_cipher(std::size_t letters, int key_len) {
+  const auto story = std::filesystem::path(__FILE__).parent_path() / ".." / "examples" / "plain.txt";
+  std::string prose;
+  for (const char c : read_file(story.string()))
+    if (is_letter(static_cast<unsigned char>(c)) && prose.size() < letters) prose += c;
+  if (prose.size() != letters) ADD_FAILURE() << story << " holds " << prose.size() << " letters, not " << letters;
+  std::mt19937 gen(static_cast<unsigned>(letters + static_cast<std::size_t>(key_len)));
+  StoryCipher s;
+  for (int i = 0; i < key_len; ++i) s.key += static_cast<char>(0x80 + gen() % 32);
+  s.text = encipher(prose, s.key, mixed_alphabet(gen));
+  return s;
+}
+
 std::string uniform_letters(std::size_t n, unsigned draw) {
   std::mt19937 gen(draw);
   std::uniform_int_distribution<int> letter(0, kLetters - 1);
@@ -112,6 +125,14 @@ std::string last_printed_word(const std::string& out) {
 }
 
 const std::string kMixed = cp("КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ");
+const std::string kKey = cp("ЗАМОК");
+const std::string kDictionary = cp("КНИГА\nВЕТЕР\nГОРОД\nЛАМПА\nРЕЧКА\nЗАМОК\nСТОЛЫ\nПОЛЕМ\nЯБЛОК\nДОРОГ\n");
+
+std::string answer_lines(const std::vector<std::string>& answers) {
+  std::string s;
+  for (const auto& a : answers) s += a + "\n";
+  return s;
+}
 const std::string kEncodeDone = cp("\nКодирование завершено.");
 const std::string kDecodeDone = cp("\n\nДекодирование завершено.");
 const std::string kSameFile = cp("\nФайл результата совпадает с исходным файлом!\n");

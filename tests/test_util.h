@@ -67,6 +67,15 @@ std::string mixed_alphabet(std::mt19937& gen);
 // position (p + k) mod 32 of the alphabet.
 std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet);
 
+// The first `letters` letters of the bundled story (examples/plain.txt), enciphered under
+// a key of key_len letters and a mixed alphabet, both drawn from a generator seeded with
+// letters + key_len: real Russian prose for the statistics. The story has 5065 letters.
+struct StoryCipher {
+  std::string text;  // the ciphertext, letters only
+  std::string key;   // the key word, letter bytes
+};
+StoryCipher story_cipher(std::size_t letters, int key_len);
+
 // Letters drawn all alike from a fixed generator.
 std::string uniform_letters(std::size_t n, unsigned draw);
 
@@ -82,6 +91,14 @@ std::string last_printed_word(const std::string& out);
 
 // A fixed mixed alphabet: КЛЮЧ, then the other letters in order.
 extern const std::string kMixed;
+
+// The key word that the runs of mode d break their ciphertexts of, and a dictionary of
+// five-letter words that holds it, neither first nor last.
+extern const std::string kKey;
+extern const std::string kDictionary;
+
+// Answers as typed: each on a line of its own.
+std::string answer_lines(const std::vector<std::string>& answers);
 
 // Texts the program prints that many tests look for.
 extern const std::string kEncodeDone;  // after enciphering
