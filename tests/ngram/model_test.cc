@@ -1,0 +1,225 @@
+// The model: scoring, training, the file format and its refusal of damaged files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "ngram/model.h"
+#include "prose.h"
+
+namespace morvane::ngram {
+namespace {
+
+using Bytes = std::string;
+
+const Model& shipped_model() {
+  static const Model m = [] {
+    Model model;
+    const ModelLoad r = load_model(MORVANE_MODEL_FILE, model);
+    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
+    return model;
+  }();
+  return m;
+}
+
+std::vector<std::uint8_t> shuffled(std::vector<std::uint8_t> letters, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::shuffle(letters.begin(), letters.end(), gen);
+  return letters;
+}
+
+// A scratch folder for model files, removed at the end.
+class ModelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/ngram_test.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  Bytes read(const std::string& p) const {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void write(const std::string& p, const Bytes& b) const { std::ofstream(p, std::ios::binary) << b; }
+  std::string dir;
+};
+
+TEST(ModelScore, RussianProseScoresFarAboveItsOwnLettersShuffled) {
+  const Model& m = shipped_model();
+  const auto prose = test::prose_letters();
+  const double real = m.score(prose);
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const double mixed = m.score(shuffled(prose, seed));
+    // Same letters, so the single-letter part is equal: the gap is the letter order.
+    EXPECT_GT(real, mixed + 1.0) << "seed " << seed;
+  }
+  // Prose the model never saw lands nearer its Russian figure than its random one.
+  EXPECT_GT(real, (m.typical_russian() + m.typical_random()) / 2);
+  EXPECT_LT(real, 0.0);
+}
+
+TEST(ModelScore, FiguresOfTheShippedModel) {
+  const Model& m = shipped_model();
+  EXPECT_GT(m.training_letters(), 1000000u);
+  EXPECT_LT(m.typical_random(), m.typical_russian());
+  // Uniform letters under any model score at most log(1/32) on average.
+  EXPECT_LE(m.typical_random(), std::log(1.0 / 32) + 1e-9);
+  EXPECT_EQ(m.score({}), 0.0);
+}
+
+TEST(ModelScore, ShortTextsUseTheLowerOrders) {
+  const Model& m = shipped_model();
+  // One letter: its single-letter log-probability; О is commoner than Ъ.
+  EXPECT_NEAR(m.score({14}), m.unigram(14), 1e-12);
+  EXPECT_GT(m.score({14}), m.score({26}));
+  EXPECT_EQ(m.full_context_sum({1, 2, 3}), 0);
+}
+
+TEST(ModelTrain, ASmallTextGivesAUsableModel) {
+  const auto prose = test::prose_letters();
+  const Model m = train_model({prose});
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m.training_letters(), prose.size());
+  EXPECT_GT(m.score(prose), m.score(shuffled(prose, 7)) + 0.5);
+  EXPECT_LT(m.typical_random(), m.typical_russian());
+  // Every context's probabilities add up to one (the file check enforces it on load).
+  for (int order = 1; order <= kOrder; ++order) {
+    const auto& t = m.table(order);
+    for (std::size_t h = 0; h < t.size(); h += 32 * 97) {  // a spread of contexts
+      double sum = 0;
+      for (int w = 0; w < 32; ++w) sum += std::exp(t[h + w] / double(kUnitsPerNat));
+      EXPECT_NEAR(sum, 1.0, 0.01) << "order " << order << " context " << h / 32;
+    }
+  }
+}
+
+TEST(ModelTrain, NgramsDoNotCrossFromOneTextToTheNext) {
+  // "АБ" + "ВГ" as two texts never shows the pair Б В; as one text it does.
+  std::vector<std::uint8_t> a(300), b(300);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    a[i] = std::uint8_t(i % 2);
+    b[i] = std::uint8_t(2 + i % 2);
+  }
+  std::vector<std::uint8_t> joined = a;
+  joined.insert(joined.end(), b.begin(), b.end());
+  const Model apart = train_model({a, b}), together = train_model({joined});
+  const auto pair = [](const Model& m) { return m.table(2)[1 * 32 + 2]; };  // В after Б
+  EXPECT_LT(pair(apart), pair(together));
+}
+
+TEST(ModelTrain, NoTextAtAllStillGivesAValidModel) {
+  const Model m = train_model({});
+  ASSERT_FALSE(m.empty());
+  EXPECT_NEAR(m.score({0, 1, 2, 3, 4}), std::log(1.0 / 32), 1e-3);
+}
+
+TEST_F(ModelFiles, SaveAndLoadGiveTheSameModel) {
+  const Model trained = train_model({test::prose_letters()});
+  ASSERT_TRUE(save_model(trained, path("m")));
+  Model loaded;
+  const ModelLoad r = load_model(path("m"), loaded);
+  ASSERT_EQ(r.status, ModelStatus::ok) << r.message;
+  for (int order = 1; order <= kOrder; ++order) EXPECT_EQ(loaded.table(order), trained.table(order));
+  EXPECT_EQ(loaded.typical_russian(), trained.typical_russian());
+  EXPECT_EQ(loaded.typical_random(), trained.typical_random());
+  EXPECT_EQ(loaded.training_letters(), trained.training_letters());
+  // Saving again writes the very same bytes.
+  ASSERT_TRUE(save_model(loaded, path("again")));
+  EXPECT_EQ(read(path("again")), read(path("m")));
+}
+
+TEST_F(ModelFiles, SaveReportsAFolderItCannotWrite) {
+  const Model trained = train_model({test::prose_letters()});
+  errno = 0;
+  EXPECT_FALSE(save_model(trained, path("no/such/folder/m")));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(save_model(Model{}, path("empty")));
+}
+
+TEST_F(ModelFiles, AFileThatCannotBeReadIsMissingWithItsError) {
+  Model m = train_model({test::prose_letters()});
+  const double before = m.typical_russian();
+  ModelLoad r = load_model(path("absent"), m);
+  EXPECT_EQ(r.status, ModelStatus::missing);
+  EXPECT_EQ(r.error, ENOENT);
+  r = load_model(dir, m);  // a folder
+  EXPECT_EQ(r.status, ModelStatus::missing);
+  EXPECT_EQ(r.error, EISDIR);
+  EXPECT_EQ(m.typical_russian(), before);  // left as it was
+}
+
+// CRC-32 (IEEE), to forge files whose checksum is right but whose content is not.
+std::uint32_t crc32(const Bytes& b, std::size_t n) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= static_cast<unsigned char>(b[i]);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+void fix_checksum(Bytes& b) {
+  const std::uint32_t c = crc32(b, b.size() - 4);
+  for (int i = 0; i < 4; ++i) b[b.size() - 4 + std::size_t(i)] = char((c >> (8 * i)) & 0xFF);
+}
+
+void put_double(Bytes& b, std::size_t at, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) b[at + std::size_t(i)] = char((bits >> (8 * i)) & 0xFF);
+}
+
+constexpr std::size_t kHeader = 48;  // docs/model.md: where the tables begin
+
+TEST_F(ModelFiles, DamagedFilesAreRefused) {
+  ASSERT_TRUE(save_model(train_model({test::prose_letters()}), path("good")));
+  const Bytes good = read(path("good"));
+  ASSERT_GT(good.size(), kHeader + 100);
+  struct Damage {
+    const char* what;
+    std::function<void(Bytes&)> apply;
+    const char* message;  // a word the message must hold
+  };
+  const std::vector<Damage> damages = {
+      {"empty file", [](Bytes& b) { b.clear(); }, "magic"},
+      {"another file", [](Bytes& b) { b = "MZ\x90\0 not a model at all"; }, "magic"},
+      {"magic changed", [](Bytes& b) { b[3] = 'X'; }, "magic"},
+      {"header cut", [](Bytes& b) { b.resize(20); }, "truncated"},
+      {"half the tables", [](Bytes& b) { b.resize(b.size() / 2); }, "truncated"},
+      {"last byte missing", [](Bytes& b) { b.pop_back(); }, "truncated"},
+      {"a byte too many", [](Bytes& b) { b.push_back('\0'); }, "longer"},
+      {"newer version", [](Bytes& b) { b[8] = 2; }, "version"},
+      {"other order", [](Bytes& b) { b[12] = 5; }, "order"},
+      {"flipped bit in a table", [](Bytes& b) { b[kHeader + 5000] ^= 0x10; }, "checksum"},
+      {"flipped bit in the figures", [](Bytes& b) { b[30] ^= 0x01; }, "checksum"},
+      {"positive log-probability", [](Bytes& b) { b[kHeader] = 5; b[kHeader + 1] = 0; fix_checksum(b); }, "range"},
+      {"below the lowest value", [](Bytes& b) { b[kHeader] = char(0x00); b[kHeader + 1] = char(0x80); fix_checksum(b); }, "range"},
+      {"context not adding up", [](Bytes& b) { b[kHeader] = char(0xE8); b[kHeader + 1] = char(0xFF); fix_checksum(b); }, "add up"},
+      {"figure not a number", [](Bytes& b) { put_double(b, 24, std::nan("")); fix_checksum(b); }, "figures"},
+      {"figure positive", [](Bytes& b) { put_double(b, 32, 1.5); fix_checksum(b); }, "figures"},
+  };
+  for (const auto& d : damages) {
+    Bytes b = good;
+    d.apply(b);
+    write(path("bad"), b);
+    Model m;
+    const ModelLoad r = load_model(path("bad"), m);
+    EXPECT_EQ(r.status, ModelStatus::damaged) << d.what;
+    EXPECT_NE(r.message.find(d.message), std::string::npos) << d.what << ": " << r.message;
+    EXPECT_TRUE(m.empty()) << d.what;
+  }
+}
+
+}  // namespace
+}  // namespace morvane::ngram

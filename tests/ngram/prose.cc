@@ -1,0 +1,23 @@
+#include "prose.h"
+
+namespace morvane::ngram::test {
+
+std::vector<std::uint8_t> prose_letters() {
+  std::vector<std::uint8_t> out;
+  // Two-byte UTF-8: А..П are D0 90..D0 9F, Р..Я D0 A0..D0 AF, а..п D0 B0..D0 BF,
+  // р..я D1 80..D1 8F, Ё D0 81, ё D1 91.
+  for (std::size_t i = 0; i + 1 < kProse.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(kProse[i]), b1 = static_cast<unsigned char>(kProse[i + 1]);
+    int letter = -1;
+    if (b0 == 0xD0 && b1 >= 0x90 && b1 <= 0xBF) letter = (b1 - 0x90) % 32;
+    if (b0 == 0xD1 && b1 >= 0x80 && b1 <= 0x8F) letter = b1 - 0x80 + 16;
+    if ((b0 == 0xD0 && b1 == 0x81) || (b0 == 0xD1 && b1 == 0x91)) letter = 5;
+    if (letter >= 0) {
+      out.push_back(static_cast<std::uint8_t>(letter));
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace morvane::ngram::test

@@ -1,0 +1,194 @@
+// The search: a generated case broken with the key length unknown, repeatable by seed
+// and independent of the threads; given keys and alphabets kept; the figures it reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "ngram/model.h"
+#include "ngram/solver.h"
+#include "prose.h"
+
+namespace morvane::ngram {
+namespace {
+
+const Model& shipped_model() {
+  static const Model m = [] {
+    Model model;
+    const ModelLoad r = load_model(MORVANE_MODEL_FILE, model);
+    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
+    return model;
+  }();
+  return m;
+}
+
+Alphabet drawn_alphabet(unsigned seed) {
+  Alphabet a;
+  std::iota(a.begin(), a.end(), std::uint8_t{0});
+  std::mt19937 gen(seed);
+  std::shuffle(a.begin(), a.end(), gen);
+  return a;
+}
+
+double share_right(const Letters& a, const Letters& b) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
+  return double(same) / double(std::max<std::size_t>(1, a.size()));
+}
+
+// The prose enciphered with a key of four letters (К Л Ю Ч) and a drawn alphabet.
+struct Case {
+  Letters plain = test::prose_letters();
+  std::vector<int> key = {10, 11, 30, 23};
+  Alphabet alphabet = drawn_alphabet(2024);
+  Letters cipher = encipher(plain, key, alphabet);
+};
+
+TEST(CipherRule, DecipherUndoesEncipherAndRotationsDecipherAlike) {
+  const Case c;
+  EXPECT_EQ(decipher(c.cipher, c.key, c.alphabet), c.plain);
+  // The alphabet turned by r positions and every key letter raised by r: the same text.
+  Alphabet turned;
+  for (int q = 0; q < 32; ++q) turned[std::size_t((q + 5) % 32)] = c.alphabet[std::size_t(q)];
+  std::vector<int> raised = c.key;
+  for (auto& k : raised) k = (k + 5) % 32;
+  EXPECT_EQ(decipher(c.cipher, raised, turned), c.plain);
+  // By the rule: plain index p under key index k is the letter at position p + k.
+  EXPECT_EQ(encipher({3}, {30}, c.alphabet)[0], c.alphabet[(3 + 30) % 32]);
+}
+
+TEST(PeriodicIc, TheKeyLengthAndItsMultiplesStandOut) {
+  const Case c;
+  const auto ic = periodic_ic(c.cipher);
+  for (int len = 1; len <= kTrialLengths; ++len) {
+    const LengthIc& x = ic[std::size_t(len - 1)];
+    EXPECT_EQ(x.key_len, len);
+    ASSERT_EQ(x.columns.size(), std::size_t(len));
+    EXPECT_NEAR(x.mean, std::accumulate(x.columns.begin(), x.columns.end(), 0.0) / len, 1e-12);
+    if (len % 4 == 0) EXPECT_GT(x.mean, 0.045) << len;  // Russian: about 0.055
+    else EXPECT_LT(x.mean, 0.045) << len;
+  }
+  // A column of one letter has no pairs: 0.
+  EXPECT_EQ(periodic_ic({7, 7, 7})[2].columns[0], 0.0);
+}
+
+SolveOptions seeded(int threads) {
+  SolveOptions o;
+  o.seed = 11;
+  o.threads = threads;
+  o.top = 3;
+  return o;
+}
+
+TEST(Solve, BreaksAGeneratedCaseWithTheKeyLengthUnknown) {
+  const Case c;
+  const SolveResult r = solve(shipped_model(), c.cipher, seeded(2));
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(r.best.key_len, 4);
+  EXPECT_GE(share_right(decipher(c.cipher, r.best.key, r.best.alphabet), c.plain), 0.98);
+  EXPECT_EQ(r.best.key[0], 0);  // the rotation with column 0 at А
+  EXPECT_EQ(r.letters_used, c.cipher.size());
+  EXPECT_NEAR(r.best.score, shipped_model().score(decipher(c.cipher, r.best.key, r.best.alphabet)), 1e-12);
+  // Every length tried is reported, the chosen one among them; the course never falls.
+  ASSERT_FALSE(r.lengths.empty());
+  EXPECT_TRUE(std::any_of(r.lengths.begin(), r.lengths.end(), [](const LengthTrial& t) { return t.key_len == 4; }));
+  ASSERT_FALSE(r.course.empty());
+  EXPECT_TRUE(std::is_sorted(r.course.begin(), r.course.end()));
+  EXPECT_GE(r.top.size(), 1u);
+  EXPECT_EQ(r.top.front().key, r.best.key);
+}
+
+TEST(Solve, TheSameSeedGivesTheSameResultForAnyNumberOfThreads) {
+  const Case c;
+  const SolveResult one = solve(shipped_model(), c.cipher, seeded(1));
+  const SolveResult two = solve(shipped_model(), c.cipher, seeded(2));
+  EXPECT_EQ(one.best.key, two.best.key);
+  EXPECT_EQ(one.best.alphabet, two.best.alphabet);
+  EXPECT_EQ(one.best.score, two.best.score);
+  EXPECT_EQ(one.course, two.course);
+  ASSERT_EQ(one.lengths.size(), two.lengths.size());
+  for (std::size_t i = 0; i < one.lengths.size(); ++i) {
+    EXPECT_EQ(one.lengths[i].key_len, two.lengths[i].key_len);
+    EXPECT_EQ(one.lengths[i].score, two.lengths[i].score);
+  }
+  EXPECT_EQ(one.confidence, two.confidence);
+}
+
+TEST(Solve, AGivenKeyOrAlphabetIsKept) {
+  const Case c;
+  SolveOptions with_key = seeded(2);
+  with_key.key = c.key;
+  SolveResult r = solve(shipped_model(), c.cipher, with_key);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(r.best.key, c.key);
+  EXPECT_EQ(decipher(c.cipher, r.best.key, r.best.alphabet), c.plain);
+
+  SolveOptions with_alphabet = seeded(2);
+  with_alphabet.alphabet = c.alphabet;
+  with_alphabet.min_key_len = with_alphabet.max_key_len = 4;
+  r = solve(shipped_model(), c.cipher, with_alphabet);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(r.best.alphabet, c.alphabet);
+  EXPECT_EQ(r.best.key, c.key);
+  EXPECT_EQ(r.confidence, (std::array<double, kLetters>{}));
+
+  SolveOptions both = with_key;
+  both.alphabet = c.alphabet;
+  r = solve(shipped_model(), c.cipher, both);
+  EXPECT_EQ(decipher(c.cipher, r.best.key, r.best.alphabet), c.plain);
+}
+
+TEST(Solve, ConfidenceIsLowWhereTheTextSaysNothing) {
+  // Without Ф and Щ and Ъ in the text their cipher letters never occur, so their places
+  // cost nothing to swap; the common letters are sure.
+  const Case c;
+  const SolveResult r = solve(shipped_model(), c.cipher, seeded(2));
+  ASSERT_EQ(r.best.key_len, 4);
+  std::array<int, kLetters> count{};
+  for (auto l : c.cipher) ++count[l];
+  int sure = 0;
+  for (int q = 0; q < kLetters; ++q) {
+    EXPECT_GE(r.confidence[std::size_t(q)], 0.0);
+    const int letter = r.best.alphabet[std::size_t(q)];
+    if (count[std::size_t(letter)] == 0) EXPECT_EQ(r.confidence[std::size_t(q)], 0.0);
+    if (count[std::size_t(letter)] >= 40) sure += r.confidence[std::size_t(q)] > 5.0;
+    EXPECT_NE(r.rival[std::size_t(q)], q);
+  }
+  EXPECT_GE(sure, 5);
+}
+
+TEST(Solve, RefusesWhatItCannotSearch) {
+  const Case c;
+  const Model& m = shipped_model();
+  struct Bad {
+    const char* what;
+    SolveOptions options;
+    Letters cipher;
+    SolveStatus status;
+  };
+  auto opts = [](auto change) {
+    SolveOptions o;
+    change(o);
+    return o;
+  };
+  const Letters few(kMinLetters - 1, 3);
+  const std::vector<Bad> cases = {
+      {"too few letters", {}, few, SolveStatus::too_short},
+      {"no letters", {}, {}, SolveStatus::too_short},
+      {"lengths reversed", opts([](SolveOptions& o) { o.min_key_len = 6; o.max_key_len = 5; }), c.cipher, SolveStatus::bad_options},
+      {"length beyond 16", opts([](SolveOptions& o) { o.max_key_len = 17; o.min_key_len = 17; }), c.cipher, SolveStatus::bad_options},
+      {"key letter out of range", opts([](SolveOptions& o) { o.key = std::vector<int>{1, 32}; }), c.cipher, SolveStatus::bad_options},
+      {"empty key", opts([](SolveOptions& o) { o.key = std::vector<int>{}; }), c.cipher, SolveStatus::bad_options},
+      {"alphabet with a letter twice", opts([](SolveOptions& o) { Alphabet a{}; o.alphabet = a; }), c.cipher, SolveStatus::bad_options},
+      {"not letter indices", {}, Letters(100, 40), SolveStatus::bad_options},
+  };
+  for (const auto& b : cases) {
+    const SolveResult r = solve(m, b.cipher, b.options);
+    EXPECT_EQ(r.status, b.status) << b.what;
+  }
+  EXPECT_EQ(solve(Model{}, c.cipher, {}).status, SolveStatus::bad_options);
+}
+
+}  // namespace
+}  // namespace morvane::ngram
