@@ -409,21 +409,26 @@ TEST_F(BadInput, AlphabetFilesThatAreNoAlphabet) {
   duplicates[5] = duplicates[0];  // a letter twice, Б nowhere
   std::string blanks;
   for (const char c : kMixed.substr(0, 16)) blanks += std::string{c, ' '};
+  // Each run goes on with the bytes as they are, and names on the error stream what keeps
+  // them from being 32 different letters (for the byte soups, at least that it does).
   struct Case {
     const char* name;
     std::string file;
+    std::string what;  // the warning's reason, or empty where only the warning is checked
   };
   const std::vector<Case> cases = {
-      {"empty", ""},
-      {"short", kMixed.substr(0, 10)},
-      {"short, ended by a Ctrl-Z", kMixed.substr(0, 20) + "\x1A" + kMixed.substr(20)},
-      {"a letter twice", duplicates},
-      {"blanks between the letters", blanks},
-      {"a line end inside", kMixed.substr(0, 8) + "\r\n" + kMixed.substr(8)},
-      {"all 256 bytes ascending", all_bytes(true)},
-      {"all 256 bytes descending", all_bytes(false)},
-      {"random bytes", random_bytes(4096, 3, false)},
+      {"empty", "", "it is empty"},
+      {"short", kMixed.substr(0, 10), "it has only 10 bytes"},
+      {"short, ended by a Ctrl-Z", kMixed.substr(0, 20) + "\x1A" + kMixed.substr(20), "it has only 20 bytes"},
+      {"a letter twice", duplicates, cp("К") + " more than once"},
+      {"blanks between the letters", blanks,
+       "bytes 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32 are no capital letters"},
+      {"a line end inside", kMixed.substr(0, 8) + "\r\n" + kMixed.substr(8), "byte 9 is no capital letter"},
+      {"all 256 bytes ascending", all_bytes(true), ""},
+      {"all 256 bytes descending", all_bytes(false), ""},
+      {"random bytes", random_bytes(4096, 3, false), ""},
   };
+  const std::string warning = "\nWarning: the alphabet file is not 32 different letters: ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_file("bad_alph.txt", c.file);
@@ -431,7 +436,11 @@ TEST_F(BadInput, AlphabetFilesThatAreNoAlphabet) {
     const RunResult e = run({"e", "plain.txt", "res.txt", kKey, "bad_alph.txt"});
     EXPECT_SOUND(e);
     EXPECT_EQ(e.status, 0);
-    EXPECT_EQ(e.err, "");
+    if (c.what.empty()) {
+      EXPECT_TRUE(e.err.starts_with(warning)) << e.err;
+    } else {
+      EXPECT_EQ(e.err, warning + c.what + ".\n");
+    }
     EXPECT_EQ(e.out, echo_of(alph) + kEncodeDone);
     EXPECT_EQ(read_file("res.txt"), with_crlf(encipher(letters, kKey, alph)));
     const RunResult k = run({"k", "cipher.txt", "res.txt", kKey, "bad_alph.txt"});

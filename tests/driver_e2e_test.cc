@@ -68,30 +68,23 @@ TEST(CommandLine, UsageScreenForBadOrIncompleteCommandLines) {
 }
 
 // Mode E: e2e/007-capital-mode-letter-runs-nothing.
-TEST(CommandLine, OtherModeLetterOpensBothFilesAndRunsNothing) {
-  for (const std::string mode : {"K", "x", "1", ""}) {
-    SCOPED_TRACE("mode '" + mode + "'");
-    ScratchDir dir;
-    write_file("src.txt", cp("ПРИВЕТ"));
-    write_file("res.txt", "old contents\n");
-    // No alphabet file and no alph_our.txt: a mode that ran would say so.
-    const RunResult r = run_binary({mode, "src.txt", "res.txt", cp("КЛЮЧ"), "none.txt"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(file_exists("res.txt"));
-    EXPECT_EQ(read_file("res.txt"), "");
+// Any mode letter but e, k and d (the capitals too, e2e/007) gets the usage screen and
+// opens nothing: the source need not exist, and the result keeps what it held.
+TEST(CommandLine, OtherModeLetterGetsTheUsageScreenAndOpensNothing) {
+  for (const std::string mode : {"K", "D", "x", "1", "", " "}) {
+    for (const std::string source : {"src.txt", "missing.txt"}) {
+      SCOPED_TRACE("mode '" + mode + "', " + source);
+      ScratchDir dir;
+      write_file("src.txt", cp("ПРИВЕТ"));
+      write_file("res.txt", "old contents\n");
+      const RunResult r = run_binary({mode, source, "res.txt", cp("КЛЮЧ"), "none.txt"});
+      EXPECT_EQ(r.status, 48);
+      EXPECT_EQ(r.out, kUsage);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(read_file("res.txt"), "old contents\n");
+      EXPECT_FALSE(file_exists("alph_our.txt"));
+    }
   }
-}
-
-TEST(CommandLine, OtherModeLetterStillNeedsTheSource) {
-  ScratchDir dir;
-  write_file("res.txt", "old contents\n");
-  const RunResult r = run_binary({"E", "missing.txt", "res.txt"});
-  EXPECT_EQ(r.status, 53);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "\nSource file not found!: No such file or directory\n");
-  EXPECT_EQ(read_file("res.txt"), "old contents\n");
 }
 
 // Mode e: e2e/006-missing-source-keeps-result; mode d: BadInput.SourceThatCannotBeOpened.
@@ -112,12 +105,10 @@ TEST(KeyWord, RefusedBeforeTheResultFileIsOpened) {
   const std::vector<std::string> keys = {
       "",
       "KEY",                 // Latin
-      "ключ",                // small letters, UTF-8
-      cp("ключ"),            // small letters, code page 866
       "КЛЮЧ1",               // a digit behind the letters
-      "ЁЛКА",                // Ё is no letter of the alphabet
-      cp("ЁЛКА"),
+      "КЛ-Ч",                // a dash
       "КЛ ЮЧ",               // a blank
+      "ключ\xEF\xBC\x81",     // a character that code page 866 lacks
       std::string("\x8A\x8B\xFF", 3),  // a byte that is no letter, not UTF-8
       "К\xD0",               // broken UTF-8
   };
@@ -126,7 +117,7 @@ TEST(KeyWord, RefusedBeforeTheResultFileIsOpened) {
       SCOPED_TRACE(mode + " key '" + key + "'");
       for (const bool result_exists : {false, true}) {
         // e2e/015-key-word-refused runs this one.
-        if (mode == "e" && key == "ключ" && !result_exists) continue;
+        if (mode == "e" && key == "КЛ-Ч" && !result_exists) continue;
         ScratchDir dir;
         write_file("src.txt", cp("ПРИВЕТ"));
         write_file("alph.txt", kMixed);
@@ -144,19 +135,32 @@ TEST(KeyWord, RefusedBeforeTheResultFileIsOpened) {
   }
 }
 
-TEST(KeyWord, Utf8AndCodePage866SpellingsGiveOneCipher) {
+// A key word in UTF-8 or code page 866, in small letters or capitals, Ё as Е (e2e/021
+// runs small UTF-8 letters with Ё): one cipher for each word.
+TEST(KeyWord, SpellingsOfOneWordGiveOneCipher) {
   ScratchDir dir;
   const std::string plain = cp("ШИФРОВАНИЕ ТЕКСТА С ПОМОЩЬЮ КЛЮЧА");
   write_file("src.txt", plain);
   write_file("alph.txt", kMixed);
-  const std::string want = encipher(letters_of(plain), cp("ЯЩИК"), kMixed);
-  for (const std::string& key : {std::string("ЯЩИК"), cp("ЯЩИК")}) {
-    for (const std::string console : {"cp866", "utf8"}) {
-      SCOPED_TRACE(console);
-      const RunResult r =
-          run_binary({"e", "src.txt", "res.txt", key, "alph.txt"}, {}, {{"MORVANE_CONSOLE", console}});
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(read_file("res.txt"), want);
+  struct Case {
+    std::string capitals;
+    std::vector<std::string> spellings;
+  };
+  const std::vector<Case> cases = {
+      {cp("ЯЩИК"), {"ЯЩИК", cp("ЯЩИК"), "ящик", cp("ящик"), "ЯщИк", cp("ЯщИк")}},
+      {cp("ЕЖИК"), {"ЁЖИК", cp("ЁЖИК"), "ёжик", cp("ёжик")}},
+      {cp("ПРЯМО"), {"прямо", cp("прямо")}},  // р..я lie apart from а..п in code page 866
+  };
+  for (const Case& c : cases) {
+    const std::string want = encipher(letters_of(plain), c.capitals, kMixed);
+    for (const std::string& key : c.spellings) {
+      for (const std::string console : {"cp866", "utf8"}) {
+        SCOPED_TRACE(key + " " + console);
+        const RunResult r =
+            run_binary({"e", "src.txt", "res.txt", key, "alph.txt"}, {}, {{"MORVANE_CONSOLE", console}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(read_file("res.txt"), want);
+      }
     }
   }
 }
@@ -284,7 +288,7 @@ TEST(ResultFile, TheSourceItselfIsRefused) {
       {"symbolic link", "other/soft.txt", "soft"},
   };
   const std::string text = cp("ИСХОДНЫЙ ТЕКСТ\r\n");
-  for (const std::string mode : {"e", "k", "E"}) {
+  for (const std::string mode : {"e", "k", "d"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(mode + " " + c.name);
       ScratchDir dir;

@@ -392,7 +392,7 @@ TEST_F(Files, FailedSavesAndConsoleWritesEndWith52) {
   EXPECT_EQ(read_file("full.txt"), cipher);
 }
 
-// ---------------------------------------------------------------- names and keys as typed
+// ---------------------------------------------------------------- names as typed
 
 TEST_F(Files, TypedFileNamesAreTheBytesTyped) {
   const std::string name = "алфавит.txt";  // UTF-8, as Linux names it
@@ -402,25 +402,6 @@ TEST_F(Files, TypedFileNamesAreTheBytesTyped) {
   EXPECT_EQ(d.status, 0) << d.err;
   EXPECT_EQ(as_read(read_file("res.txt")), as_read(in_lines(letters)));
   EXPECT_EQ(read_file("alph_our.txt"), kStandard);  // not found by the run, so not replaced
-}
-
-TEST_F(Files, KeyWordInSmallLettersAsCodePage866Bytes) {
-  const RunResult small = run({.args = {"e", "plain.txt", "res.txt", "\xA7\xA0\xAC\xAE\xAA", "alph.txt"}});  // замок
-  EXPECT_EQ(small.status, 0) << small.err;
-  EXPECT_EQ(read_file("res.txt"), cipher);
-}
-
-TEST_F(Files, UnknownModeLettersGetTheUsageScreenAndOpenNothing) {
-  write_file("res.txt", "kept\n");
-  const std::string usage = run({.args = {}}).out;
-  for (const std::string mode : {"E", "K", "D", "x", "1", "", " "}) {
-    SCOPED_TRACE("mode '" + mode + "'");
-    const auto before = snapshot();
-    const RunResult r = run({.args = {mode, "missing.txt", "res.txt", kKey, "alph.txt"}});
-    EXPECT_EQ(r.status, 48);
-    EXPECT_EQ(r.out, usage);
-    EXPECT_EQ(snapshot(), before);
-  }
 }
 
 // ---------------------------------------------------------------- warnings
@@ -442,26 +423,6 @@ TEST_F(Files, Utf8SourceIsNamedOnTheErrorStream) {
   // Code page 866 text is no UTF-8, even where its bytes happen to pair up.
   write_file("cp866.txt", cp("ТЕКСТ В КОДИРОВКЕ 866 ") + "\xD0\x80");
   EXPECT_EQ(run({.args = {"e", "cp866.txt", "res.txt", kKey, "alph.txt"}}).err, "");
-}
-
-TEST_F(Files, AlphabetThatIsNot32DifferentLettersIsNamed) {
-  struct Case {
-    std::string file, what;
-  };
-  const std::vector<Case> cases = {
-      {"", "it is empty"},
-      {kMixed.substr(0, 31), "it has only 31 bytes"},
-      {kMixed.substr(0, 31) + cp("К"), cp("К") + " more than once"},
-      {kMixed.substr(0, 30) + "\n\t", "bytes 31, 32 are no capital letters"},
-      {cp("А") + kMixed.substr(1, 30), "it has only 31 bytes; " + cp("А") + " more than once"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    write_file("bad.txt", c.file);
-    const RunResult r = run({.args = {"k", "cipher.txt", "res.txt", kKey, "bad.txt"}});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "\nWarning: the alphabet file is not 32 different letters: " + c.what + ".\n");
-  }
 }
 
 }  // namespace

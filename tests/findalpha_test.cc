@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "analysis/findalpha.h"
+#include "dialogue/files.h"
 #include "dialogue/findalpha.h"
+#include "dialogue/report.h"
 #include "dialogue/tallies.h"
 #include "reference/reference.h"
 #include "test_util.h"
@@ -89,6 +91,9 @@ TEST_F(FindAlphaTest, FiveAWithKeyAPlacesAAtOAndBAtHardSign) {
   answers("n\n\n");
   findalpha();
   EXPECT_EQ(out(), kHead + result_text(kFiveAAlphabet));
+  // The alphabet found takes the place of the earlier file only when the run ends well.
+  EXPECT_EQ(read_file("alph_our.txt"), std::string(100, '\x85') + "\n");
+  EXPECT_EQ(commit_written(kStatusOk), kStatusOk);
   EXPECT_EQ(read_file("alph_our.txt"), kFiveAAlphabet);
   EXPECT_EQ(std::string(g.cipher_alph.begin(), g.cipher_alph.end()), kFiveAAlphabet);
   EXPECT_EQ(err(), "");
@@ -103,6 +108,7 @@ TEST_F(FindAlphaTest, ListingHasOnePagePerCipherLetter) {
   for (int i = 0; i < 32; ++i) keys += "w\n";
   answers(keys + "\n");
   findalpha();
+  commit_written(kStatusOk);
   std::string want = kHead + listing_page(0, kPercentForA, cp("О"));
   for (int y = 1; y < 32; ++y) want += listing_page(y, kPercentForOthers, cp("Ъ"));
   want += result_text(kFiveAAlphabet);
@@ -187,6 +193,7 @@ TEST_P(FindAlphaRecoveryTest, FindsMostOfTheAlphabetWithoutNaN) {
   }
   answers("n\n\n");
   findalpha();
+  commit_written(kStatusOk);
   expect_columns_add_up_to_one();
   EXPECT_EQ(out().find("nan"), std::string::npos);
   int right = 0;

@@ -153,7 +153,7 @@ TEST_F(Terminal, OutputFollowsTheLocaleUnlessOverridden) {
 TEST_F(Terminal, ErrorStreamFollowsTheLocaleToo) {
   for (const auto& [lang, utf8] : std::vector<std::pair<std::string, bool>>{{"C.UTF-8", true}, {"C", false}}) {
     SCOPED_TRACE(lang);
-    Child run(on_terminal({"e", "plain.txt", "cipher.txt", "ключ", "alph_our.txt"}, {{"LANG", lang}}));
+    Child run(on_terminal({"e", "plain.txt", "cipher.txt", "KEY", "alph_our.txt"}, {{"LANG", lang}}));
     ASSERT_TRUE(run.started());
     const RunResult r = run.finish();
     EXPECT_EQ(r.status, 48);
