@@ -179,13 +179,16 @@ Status run_solve(const Options& o) {
   // No output may be an input, nor two outputs one file.
   std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", model_file}};
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
+  for (int n = 1; n <= kMaxKeyLength; ++n)
+    if (const std::string d = find_dictionary(n); !d.empty()) inputs.push_back({"dictionary", d});
   if (o.plain && *o.plain != "-") outputs.push_back({"PLAIN", *o.plain});
   if (o.alphabet_out) outputs.push_back({"--alphabet-out", *o.alphabet_out});
   if (o.report && *o.report != "-") outputs.push_back({"--report", *o.report});
   if (const auto clash = output_that_is_input(outputs, inputs)) {
     const NamedFile& out = outputs[clash->first];
     const NamedFile& in = inputs[clash->second];
-    complain(out.what + " " + in_quotes(out.name) + " is the " + (in.what == "CIPHER" ? "ciphertext" : in.what) +
+    complain(out.what + " " + in_quotes(out.name) + " is the " +
+             (in.what == "CIPHER" ? std::string("ciphertext") : in.what) +
              " file" + (in.name == out.name ? "" : " " + in_quotes(in.name)) + "; nothing written");
     return Status::output_is_input;
   }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "solver_helpers.h"
 
@@ -19,6 +20,7 @@ struct BadCase {
   int status;
   const char* message;             // a part of the first line of the error stream
   std::function<void()> setup = [] {};
+  std::map<std::string, std::string> env = {};  // laid over the test's environment
 };
 
 std::string letters_alphabet() {
@@ -110,6 +112,13 @@ const std::vector<BadCase>& bad_cases() {
       {"ReportIsCipher", {"--report", "cipher.txt", "cipher.txt", "plain.txt"}, 6, "--report 'cipher.txt' is the ciphertext"},
       {"AlphabetOutIsModel", {"--model", "copy.model", "--alphabet-out", "copy.model", "cipher.txt", "plain.txt"}, 6,
        "is the --model file", [] { write_file("copy.model", read_file(model_path())); }},
+      {"AlphabetOutIsDictionary", {"--alphabet-out", "words/5.", "cipher.txt", "plain.txt"}, 6,
+       "--alphabet-out 'words/5.' is the dictionary file",
+       [] {
+         std::filesystem::create_directory("words");
+         write_file("words/5.", cp("ВОЛНА\r\n"));
+       },
+       {{"MORVANE_DICT_DIR", "words"}}},
       {"PlainAndAlphabetOutOneFile", {"--alphabet-out", "plain.txt", "cipher.txt", "plain.txt"}, 2,
        "PLAIN and --alphabet-out name one file"},
       {"NewOutputsOneFile", {"--alphabet-out", "new.txt", "--report", "./new.txt", "cipher.txt", "plain.txt"}, 2,
@@ -145,7 +154,7 @@ TEST_P(BadInputTest, RefusedWithItsStatusAndNothingWritten) {
   if (std::find(args.begin(), args.end(), "--model") == args.end() &&
       std::find(args.begin(), args.end(), "--train") == args.end())
     args.insert(args.begin(), {"--model", model_path()});
-  const RunResult r = solve(args);
+  const RunResult r = solve(args, {}, c.env);
 
   EXPECT_EQ(r.status, c.status) << r.err;
   const std::string first_line = r.err.substr(0, r.err.find('\n'));
