@@ -67,7 +67,7 @@ std::string summary_text(const Summary& s) {
   const ReportInput& r = s.report;
   const Encoding e = s.output_encoding;
   std::string t;
-  t += "input:      " + r.input_name + ", " + std::to_string(r.letters) + " letters, " + r.encoding;
+  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " + r.encoding;
   if (r.letters_used < r.letters) t += " (the first " + std::to_string(r.letters_used) + " searched)";
   t += "\n";
   t += "key length: " + std::to_string(r.key_len);
