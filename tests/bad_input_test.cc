@@ -488,15 +488,13 @@ TEST_F(BadInput, DictionariesThatHoldNoUsableWord) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     const bool none = o.out.find(kNoWordFound) != std::string::npos;
-    if (c.found == "?") {
-      EXPECT_EQ(none, last_printed_word(o.out).empty());
-    } else {
-      EXPECT_EQ(none, c.found.empty());
-      EXPECT_EQ(last_printed_word(o.out), c.found);
-    }
+    // For the garbage, the word is the one the search itself finds there.
+    const std::string found = c.found == "?" ? key_found("cipher.txt", 5, "5.") : c.found;
+    EXPECT_EQ(none, found.empty());
+    EXPECT_EQ(last_printed_word(o.out), found);
     // Without a word found the typed one is used, and the answer line after it ("n")
     // is still the alphabet question's: the run keeps in step with its answers.
-    const std::string key = none ? kKey : last_printed_word(o.out);
+    const std::string key = none ? kKey : found;
     const std::string alph = read_file("alph_our.txt");
     ASSERT_EQ(alph.size(), 32u);
     EXPECT_EQ(read_file("out.txt"), in_lines(decipher(cipher, key, alph)));

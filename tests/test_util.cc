@@ -167,6 +167,15 @@ std::string with_crlf(const std::string& text) {
 
 bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
+std::string key_found(const std::string& cipher_file, int key_len, const std::string& dictionary) {
+  const RunResult r = run_program(MORVANE_FINDKEY_BINARY, {cipher_file, std::to_string(key_len), dictionary});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string label = "key_word=";
+  const auto at = r.out.find(label);
+  if (at == std::string::npos) return {};
+  return r.out.substr(at + label.size(), r.out.find('\n', at) - at - label.size());
+}
+
 void ConsoleTest::SetUp() {
   reset_state();
   setenv("MORVANE_CONSOLE", "cp866", 1);

@@ -86,8 +86,13 @@ std::string decipher(const std::string& letters, const std::string& key, const s
 // A deciphered result file: a CR LF after every 77th byte.
 std::string in_lines(const std::string& bytes);
 
-// The last word that the key search printed with its score, or empty.
+// The last word that the key search showed with its score, or empty: what the screen
+// says was kept.
 std::string last_printed_word(const std::string& out);
+
+// The key word that mode d's search finds in the dictionary for the ciphertext and key
+// length, as morvane-findkey reports it (empty when no word scores above 0).
+std::string key_found(const std::string& cipher_file, int key_len, const std::string& dictionary);
 
 // A fixed mixed alphabet: КЛЮЧ, then the other letters in order.
 extern const std::string kMixed;
