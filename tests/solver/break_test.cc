@@ -98,6 +98,10 @@ TEST_P(BreakLengthTest, FindsLengthKeyAndAlphabet) {
   EXPECT_TRUE(j["confident"].get<bool>());
   EXPECT_LE(j["top"].size(), 3u);
   EXPECT_EQ(j["ic"].size(), 16u);
+  // The key word and the alphabet file serve morvane's mode k as they are.
+  const RunResult k = run_program(morvane_binary(), {"k", "cipher.txt", "back.txt", j["key"].get<std::string>(), "alph.txt"});
+  EXPECT_EQ(k.status, 0) << k.out;
+  EXPECT_EQ(capitals_of(read_file("back.txt")), capitals_of(plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prose500, BreakLengthTest,
