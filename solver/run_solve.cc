@@ -122,6 +122,40 @@ DictionaryCheck report_check(DictionaryFound f) {
   return DictionaryCheck::not_checked;
 }
 
+// The solution as shown: in the rotation whose key word the dictionary holds (when the
+// key and the alphabet were both free to turn), each candidate in its own.
+struct Shown {
+  ngram::Candidate best;
+  std::array<double, kLetters> confidence{};  // per position of best.alphabet
+  Rotation rotation;
+  std::vector<ReportCandidate> top;
+};
+
+Shown shown(const ngram::SolveResult& result, bool rotatable) {
+  Shown v;
+  v.best = result.best;
+  v.confidence = result.confidence;
+  if (!rotatable) {
+    for (const ngram::Candidate& c : result.top) v.top.push_back({c.key_len, utf8_letters(c.key), c.score});
+    return v;
+  }
+  std::vector<std::vector<int>> keys{result.best.key};
+  for (const ngram::Candidate& c : result.top) keys.push_back(c.key);
+  const std::vector<Rotation> rotations = choose_rotations(keys);
+  v.rotation = rotations[0];
+  const int turn = v.rotation.shift;
+  rotate(v.best.key, v.best.alphabet, turn);
+  for (int q = 0; q < kLetters; ++q)
+    v.confidence[static_cast<std::size_t>(q)] = result.confidence[static_cast<std::size_t>((q + turn) % kLetters)];
+  for (std::size_t i = 0; i < result.top.size(); ++i) {
+    std::vector<int> k = result.top[i].key;
+    AlphabetArray a = result.top[i].alphabet;
+    rotate(k, a, rotations[i + 1].shift);
+    v.top.push_back({result.top[i].key_len, utf8_letters(k), result.top[i].score});
+  }
+  return v;
+}
+
 // The result for a key and an alphabet both given: nothing to search, only the figures
 // of that decipherment, so that any number of letters will do.
 ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letters& sample, const std::vector<int>& key,
@@ -275,37 +309,20 @@ Status run_solve(const Options& o) {
     return Status::usage;
   }
 
-  // The rotation shown: the one whose key word the dictionary holds.
   Summary s;
   ReportInput& r = s.report;
-  ngram::Candidate best = result.best;
-  AlphabetArray best_alphabet = best.alphabet;
-  std::array<double, kLetters> confidence = result.confidence;
-  const bool rotatable = !key && !alphabet;
-  if (rotatable) {
-    std::vector<std::vector<int>> keys{best.key};
-    for (const ngram::Candidate& c : result.top) keys.push_back(c.key);
-    const std::vector<Rotation> rotations = choose_rotations(keys);
-    const Rotation& rot = rotations[0];
-    rotate(best.key, best_alphabet, rot.shift);
-    std::array<double, kLetters> turned{};
-    for (int q = 0; q < kLetters; ++q)
-      turned[static_cast<std::size_t>(q)] = confidence[static_cast<std::size_t>((q + rot.shift) % kLetters)];
-    confidence = turned;
+  const Shown shown_solution = shown(result, !key && !alphabet);
+  const ngram::Candidate& best = shown_solution.best;
+  const AlphabetArray& best_alphabet = best.alphabet;
+  r.top = shown_solution.top;
+  if (!key && !alphabet) {
+    const Rotation& rot = shown_solution.rotation;
     r.rotation = rot.shift;
-    s.dictionary = rot.found;
-    s.dictionary_file = rot.dictionary;
     r.dictionary = report_check(rot.found);
     r.dictionary_file = rot.dictionary;
+    s.dictionary = rot.found;
+    s.dictionary_file = rot.dictionary;
     s.dictionary_words = rot.words_found;
-    for (std::size_t i = 0; i < result.top.size(); ++i) {
-      std::vector<int> k = result.top[i].key;
-      AlphabetArray a = result.top[i].alphabet;
-      rotate(k, a, rotations[i + 1].shift);
-      r.top.push_back({result.top[i].key_len, utf8_letters(k), result.top[i].score});
-    }
-  } else {
-    for (const ngram::Candidate& c : result.top) r.top.push_back({c.key_len, utf8_letters(c.key), c.score});
   }
 
   // The second pass: the plaintext, and the start of both texts for the report.
@@ -376,7 +393,9 @@ Status run_solve(const Options& o) {
     r.alphabet[static_cast<std::size_t>(q)] = best_alphabet[static_cast<std::size_t>(q)];
     // The engine counts nats over the sample; the page and the JSON count them a letter.
     r.confidence[static_cast<std::size_t>(q)] =
-        result.letters_used > 0 ? confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used) : 0;
+        result.letters_used > 0
+            ? shown_solution.confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used)
+            : 0;
   }
   for (int i = 0; i < kLetters; ++i) {
     r.plain_counts[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(plain.plain_counts()[static_cast<std::size_t>(i)]);
