@@ -4,6 +4,7 @@
 #include "ngram/length_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "ngram/bigram_fit.h"
@@ -85,13 +86,25 @@ Positions random_positions(Rng& rng) {
 
 }  // namespace
 
-LengthPlan plan_for(std::size_t letters, int key_len, double effort) {
+double solved_units(const Model& model, std::size_t letters) {
+  const double random = model.typical_random(), russian = model.typical_russian();
+  // A search lifts even random letters above the random figure, the more the shorter
+  // the text: about 3.2 (60 / n)^0.67 nats a letter with the key length unknown.
+  const double fit = 3.2 * std::pow(60.0 / double(std::max<std::size_t>(letters, 1)), 0.67);
+  return (random + std::max(0.6 * (russian - random), 1.5 * fit)) * kUnitsPerNat;
+}
+
+LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort) {
   LengthPlan p;
+  p.solved_units = solved_units(model, letters);
   const double per_column = double(letters) / key_len;
   // Short columns need a wide beam; long ones are settled by their letter counts.
   const double width = per_column >= 400 ? 16 : per_column >= 150 ? 40 : per_column >= 80 ? 120 : 200;
   p.beam_width = std::max(4, int(width * effort));
-  p.finalists = std::max(1, int(4 * effort + 0.5));
+  // Short columns: beams from other columns too (all of them for short keys).
+  p.beam_starts = per_column >= 100 ? 1 : key_len <= 5 ? key_len : 3;
+  p.finalists = std::max(1, int(8 * effort + 0.5));
+  p.judged = std::max(p.finalists, int(48 * effort));
   p.repaired = std::max(1, int(2 * effort + 0.5));
   p.anneal_steps = long(std::clamp(40.0 * double(letters), 10000.0, 40000.0) * std::max(0.25, effort));
   return p;
@@ -99,7 +112,8 @@ LengthPlan plan_for(std::size_t letters, int key_len, double effort) {
 
 LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
                            const std::optional<std::vector<int>>& given_key,
-                           const std::optional<Positions>& given_alphabet, std::uint64_t seed, int threads) {
+                           const std::optional<Positions>& given_alphabet, std::uint64_t seed, int threads,
+                           const std::function<void(std::int64_t, double)>& progress) {
   const int len = space.key_len;
   AnnealPlan anneal_plan;
   anneal_plan.steps = plan.anneal_steps;
@@ -117,7 +131,15 @@ LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
   } else if (given_key) {
     starts.push_back(fit_key(space, *given_key));
   } else {
-    const std::vector<BeamKey> beam = key_beam(space, plan.beam_width, threads);
+    // Beams started at a few different columns: a key lost early in one order may survive
+    // in another. Repeated keys are taken once.
+    std::vector<BeamKey> beam;
+    const int beams = std::clamp(plan.beam_starts, 1, len);
+    for (int b = 0; b < beams; ++b) {
+      std::vector<BeamKey> more = key_beam(space, plan.beam_width, b * len / beams, threads);
+      for (auto& k : more)
+        if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; })) beam.push_back(std::move(k));
+    }
     std::vector<Fitted> fitted(beam.size());
     run_tasks(int(beam.size()), threads, [&](int i) {
       fitted[std::size_t(i)] = fit_key(space, beam[std::size_t(i)].key, &beam[std::size_t(i)].pos);
@@ -127,10 +149,25 @@ LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       return fitted[std::size_t(a)].pairs > fitted[std::size_t(b)].pairs;
     });
-    for (int i = 0; i < plan.finalists && i < int(order.size()); ++i) starts.push_back(fitted[std::size_t(order[std::size_t(i)])]);
+    // The best by pairs climbed by tetragrams with their keys fixed: a sharper judge of
+    // the keys near the solution, whose alphabets the pairs leave a little wrong.
+    order.resize(std::min(order.size(), std::size_t(std::max(plan.finalists, plan.judged))));
+    std::vector<std::int64_t> judged(order.size());
+    AnnealPlan fixed;
+    fixed.fixed_key = true;
+    run_tasks(int(order.size()), threads, [&](int i) {
+      const Fitted& f = fitted[std::size_t(order[std::size_t(i)])];
+      judged[std::size_t(i)] = climb(State(space, f.key, f.pos), fixed).sum();
+    });
+    std::vector<int> rank(order.size());
+    std::iota(rank.begin(), rank.end(), 0);
+    std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return judged[std::size_t(a)] > judged[std::size_t(b)]; });
+    for (int i = 0; i < plan.finalists && i < int(rank.size()); ++i)
+      starts.push_back(fitted[std::size_t(order[std::size_t(rank[std::size_t(i)])])]);
+    if (progress && !judged.empty()) progress(*std::max_element(judged.begin(), judged.end()), 0.5);
   }
   // With a key given, more finalists start from scrambled alphabets.
-  const int finalists = given_key && !given_alphabet ? std::max(1, plan.finalists) : int(starts.size());
+  const int finalists = !given_alphabet && (given_key || len == 1) ? std::max(1, plan.finalists) : int(starts.size());
 
   struct Finish {
     std::int64_t sum = 0;
@@ -138,22 +175,44 @@ LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
     Positions pos{};
     std::vector<std::uint8_t> plain;
   };
-  std::vector<Finish> finished(static_cast<std::size_t>(finalists));
-  run_tasks(finalists, threads, [&](int i) {
+  std::vector<Finish> finished;
+  const double windows = double(std::max<std::size_t>(1, space.cipher.size() - (kOrder - 1)));
+  auto looks_solved = [&](const State& st) { return double(st.sum()) / windows >= plan.solved_units; };
+  auto finish = [&](int i) {
     Rng rng(seed, std::uint64_t(len) * 1000003u + std::uint64_t(i));
     Fitted f = starts[std::min(std::size_t(i), starts.size() - 1)];
-    if (given_key && !given_alphabet && i > 0) f = fit_key(space, *given_key, nullptr), f.pos = random_positions(rng);
-    if (!given_key && !given_alphabet && len > 1) {
-      f = alternate(space, std::move(f));
-      if (i < plan.repaired) f = repair(space, std::move(f));
+    const bool free = !given_key && !given_alphabet;
+    if ((given_key || len == 1) && !given_alphabet && i > 0) f.pos = random_positions(rng);
+    if (free && len > 1) f = alternate(space, std::move(f));
+    State s = anneal(State(space, f.key, f.pos), anneal_plan, rng);
+    // A key that did not come out is repaired column by column and annealed again; the
+    // better of the two stays (the pairs' favourite is not always the tetragrams').
+    if (free && len > 1 && i < plan.repaired && !looks_solved(s)) {
+      Fitted g = repair(space, f);
+      if (g.key != f.key) {
+        State t = anneal(State(space, g.key, g.pos), anneal_plan, rng);
+        if (t.sum() > s.sum()) s = std::move(t);
+      }
     }
-    if (!given_key && !given_alphabet && len == 1 && i > 0) f.pos = random_positions(rng);
-    const State s = anneal(State(space, f.key, f.pos), anneal_plan, rng);
     finished[std::size_t(i)] = {s.sum(), s.key(), s.pos(), s.plain()};
-  });
+  };
+  // Rounds of a fixed size, so that where the search stops does not depend on the threads.
+  for (int from = 0; from < finalists;) {
+    const int to = std::min(finalists, from + std::max(1, plan.round));
+    finished.resize(std::size_t(to));
+    run_tasks(to - from, threads, [&](int t) { finish(from + t); });
+    from = to;
+    std::size_t best = 0;
+    int agree = 0;
+    for (std::size_t i = 0; i < finished.size(); ++i)
+      if (finished[i].sum > finished[best].sum) best = i;
+    for (const auto& f : finished) agree += f.plain == finished[best].plain;
+    if (progress) progress(finished[best].sum, 0.5 + 0.5 * double(to) / double(finalists));
+    if (agree >= 2 && double(finished[best].sum) / windows >= plan.solved_units) break;
+  }
 
   LengthResult out;
-  out.restarts = finalists;
+  out.restarts = int(finished.size());
   std::size_t best = 0;
   for (std::size_t i = 0; i < finished.size(); ++i) {
     if (finished[i].sum > finished[best].sum) best = i;

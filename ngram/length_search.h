@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,17 @@ namespace morvane::ngram {
 
 struct LengthPlan {
   int beam_width = 100;     // partial keys kept per column and measure
+  int beam_starts = 1;      // beams, each started at another column
+  int judged = 48;          // keys best by pairs that the tetragrams judge
   int finalists = 4;        // keys finished with tetragrams
   int repaired = 2;         // of them, how many get the column-by-column key repair
+  int round = 2;            // finalists finished together before the search may stop
   long anneal_steps = 20000;
   double start_temperature = 1.0;  // nats
   double end_temperature = 0.05;
+  // The search stops after a round once its best decipherment scores at least this a
+  // letter (full-context tetragram units a letter) and two finalists agree on it.
+  double solved_units = 0;
 };
 
 struct LengthResult {
@@ -29,12 +36,19 @@ struct LengthResult {
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
 };
 
-// Searches one key length. A given key or alphabet is kept as it is.
+// Searches one key length. A given key or alphabet is kept as it is. `progress`, when
+// set, hears now and then (from the calling thread) the best full-context sum so far and
+// the share of the work done at this length.
 LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
                            const std::optional<std::vector<int>>& key,
-                           const std::optional<Positions>& alphabet, std::uint64_t seed, int threads);
+                           const std::optional<Positions>& alphabet, std::uint64_t seed, int threads,
+                           const std::function<void(std::int64_t, double)>& progress = {});
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.
-LengthPlan plan_for(std::size_t letters, int key_len, double effort);
+LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort);
+
+// The score a letter (full-context units) above which a decipherment of `letters` letters
+// looks solved: well above what the search makes of letters with no language in them.
+double solved_units(const Model& model, std::size_t letters);
 
 }  // namespace morvane::ngram

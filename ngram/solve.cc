@@ -94,25 +94,48 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   };
   std::vector<PerLength> done;
   std::int64_t best_sum = INT64_MIN;
-  for (std::size_t li = 0; li < lengths.size(); ++li) {
+  const double solved = solved_units(model, sample.size());
+  int solved_len = 0;
+  for (std::size_t li = 0; li < lengths.size() && !solved_len; ++li) {
     const int len = lengths[li];
     const SearchSpace space(model, sample, len);
-    const LengthPlan plan = plan_for(sample.size(), len, effort);
+    const LengthPlan plan = plan_for(model, sample.size(), len, effort);
+    std::function<void(std::int64_t, double)> hear;
+    if (options.progress)
+      hear = [&](std::int64_t sum, double share) {
+        const double so_far = double(std::max(best_sum, sum)) / kUnitsPerNat / windows;
+        options.progress({len, so_far, elapsed(), (double(li) + share) / double(lengths.size())});
+      };
     LengthResult found = search_length(space, plan, options.key, given_alphabet,
-                                       mix64(options.seed) ^ std::uint64_t(len), threads);
+                                       mix64(options.seed) ^ std::uint64_t(len), threads, hear);
     for (const auto s : found.course) {
       best_sum = std::max(best_sum, s);
       result.course.push_back(double(best_sum) / kUnitsPerNat / windows);
     }
+    // A key that repeats with a shorter period is the solution at that period.
+    int period = len;
+    for (int d = 1; d < len; ++d) {
+      if (len % d || d < lo) continue;
+      bool repeats = true;
+      for (int j = d; j < len; ++j) repeats = repeats && found.key[std::size_t(j)] == found.key[std::size_t(j - d)];
+      if (repeats) {
+        period = d;
+        break;
+      }
+    }
+    if (period < len) found.key.resize(std::size_t(period));
     LengthTrial trial;
     trial.key_len = len;
     trial.score = model.score(decipher(sample, found.key, alphabet_of(found.pos)));
     trial.restarts = found.restarts;
     trial.agreeing = found.agreeing;
     result.lengths.push_back(trial);
-    done.push_back({len, std::move(found)});
+    // Once a length looks solved, the others cannot do better than its multiples would.
+    if (double(found.sum) / windows >= solved) solved_len = period;
+    done.push_back({period, std::move(found)});
     if (options.progress)
-      options.progress({len, double(best_sum) / kUnitsPerNat / windows, elapsed(), double(li + 1) / double(lengths.size())});
+      options.progress({len, double(best_sum) / kUnitsPerNat / windows, elapsed(),
+                        solved_len ? 1.0 : double(li + 1) / double(lengths.size())});
   }
 
   // The lengths compared by total log-probability less a charge for each key letter
@@ -122,12 +145,16 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   auto merit = [&](const PerLength& p) { return double(p.found.sum) / kUnitsPerNat - charge * (p.key_len - 1); };
   std::stable_sort(done.begin(), done.end(), [&](const PerLength& a, const PerLength& b) { return merit(a) > merit(b); });
 
-  for (std::size_t i = 0; i < done.size() && int(i) < std::max(1, options.top); ++i) {
+  std::vector<Letters> shown;  // the decipherments already among the candidates
+  for (std::size_t i = 0; i < done.size() && int(result.top.size()) < std::max(1, options.top); ++i) {
     Candidate c;
     c.key_len = done[i].key_len;
     c.key = done[i].found.key;
     c.alphabet = alphabet_of(done[i].found.pos);
-    c.score = model.score(decipher(sample, c.key, c.alphabet));
+    Letters plain = decipher(sample, c.key, c.alphabet);
+    if (std::find(shown.begin(), shown.end(), plain) != shown.end()) continue;
+    c.score = model.score(plain);
+    shown.push_back(std::move(plain));
     result.top.push_back(c);
   }
   result.best = result.top.front();

@@ -13,7 +13,15 @@
 // Long texts: solve() searches the first kMaxSampleLetters letters of `cipher` and
 // ignores the rest, so pass at most those (the first letters of the text, in order: the
 // key's columns count from the text's first letter); decipher the whole text with the
-// key and alphabet found.
+// key and alphabet found. Its memory does not grow with the text beyond that sample.
+//
+// How it searches (ngram/length_search.h): key lengths in the order of their columns'
+// index of coincidence; at each, keys proposed column by column (each partial key with
+// the alphabet that fits its letter counts best), ranked by the alphabets that letter
+// pairs fit to them, the best few repaired and finished by annealing with tetragrams.
+// The lengths are compared by total log-probability less ln 32 for each key letter beyond
+// the first, and the search stops at the first length whose decipherment looks solved (a
+// key that repeats within it gives the shorter length).
 #pragma once
 
 #include <array>
@@ -56,8 +64,9 @@ struct SolveOptions {
   std::uint64_t seed = 0;   // every restart is seeded from this and its number
   int threads = 1;          // worker threads (1 or more); results do not depend on it
   int top = 1;              // how many candidates to return (1 or more)
-  // Scales the search's effort (restarts and steps); 1 is the default balance of speed
-  // and success. Results stay repeatable for any fixed value.
+  // Scales the search's effort (beam widths, finalists, annealing steps); 1 is the
+  // balance of speed and success the benchmark measures. Results stay repeatable for any
+  // fixed value.
   double effort = 1.0;
   // Called now and then from one thread at a time; may be empty.
   std::function<void(const Progress&)> progress;
@@ -96,8 +105,10 @@ struct SolveResult {
   std::vector<Candidate> top;                  // different decipherments, best first, up to SolveOptions::top
   std::array<LengthIc, kTrialLengths> ic;      // trial lengths 1..16 (columns of the sample)
   std::vector<LengthTrial> lengths;            // each length tried, in the order tried
-  std::vector<double> course;                  // best score so far (nats a letter) after each
-                                               // search of the run, in the order run
+  std::vector<double> course;                  // best score so far after each finished search
+                                               // (restart) of the run, in the order run: the
+                                               // tetragram score a letter of the letters from
+                                               // the fourth on (nats)
   // For each position of best.alphabet: how many nats the sample's log-probability loses
   // (0 or more) when that position's letter is swapped with its best rival, the swap that
   // costs least; small means unsure. 0 everywhere when the alphabet was given.
