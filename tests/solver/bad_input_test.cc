@@ -22,6 +22,7 @@ struct BadCase {
   std::function<void()> setup = [] {};
   std::map<std::string, std::string> env = {};  // laid over the test's environment
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 std::string letters_alphabet() {
   std::mt19937 gen(3);

@@ -81,6 +81,9 @@ struct BreakCase {
   std::size_t offset;
   unsigned draw;
 };
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << "key length " << c.key_len << ", 500 letters from byte " << c.offset;
+}
 
 class BreakLengthTest : public BreakTest, public ::testing::WithParamInterface<BreakCase> {};
 

@@ -72,6 +72,7 @@ struct LayoutCase {
   bool use_stdout;
   int repeat;             // copies of the text, for a text longer than a block
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
@@ -129,6 +130,7 @@ struct DetectCase {
   const char* force;
   const char* want;
 };
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 
 class DetectTest : public ::testing::TestWithParam<DetectCase> {
  protected:
