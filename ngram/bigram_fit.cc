@@ -13,7 +13,7 @@ BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, cons
       pos_(pos), plain_(space.cipher.size()), known_(space.cipher.size()) {
   const std::size_t len = key_.size();
   for (std::size_t i = 0; i < plain_.size(); ++i) {
-    known_[i] = known[i % len];
+    known_[i] = known[i % len] ? 1 : 0;
     if (!known_[i]) continue;
     plain_[i] = std::uint8_t((pos_[space.cipher[i]] - key_[i % len]) & (kLetters - 1));
     where_[space.cipher[i]].push_back(std::int32_t(i));

@@ -104,9 +104,12 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   // Short columns: beams from other columns too (all of them for short keys).
   p.beam_starts = per_column >= 100 ? 1 : key_len <= 5 ? key_len : 3;
   p.finalists = std::max(1, int(8 * effort + 0.5));
-  p.judged = std::max(p.finalists, int(48 * effort));
+  // Long columns leave little to judge: the letter counts nearly settle the key.
+  p.judged = std::max(p.finalists, int((per_column >= 400 ? 8 : 48) * effort));
   p.repaired = std::max(1, int(2 * effort + 0.5));
-  p.anneal_steps = long(std::clamp(40.0 * double(letters), 10000.0, 40000.0) * std::max(0.25, effort));
+  // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
+  const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);
+  p.anneal_steps = long(steps * std::max(0.25, effort));
   return p;
 }
 
