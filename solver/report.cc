@@ -295,6 +295,7 @@ table { border-collapse: collapse; font-size: 0.92rem; }
 th, td { text-align: left; padding: 0.15rem 0.8rem 0.15rem 0; vertical-align: top; }
 td.n, th.n { text-align: right; }
 table.facts th { font-weight: normal; color: #444444; }
+table.facts td { overflow-wrap: anywhere; word-break: break-all; }
 @media (max-width: 40rem) {
   main { padding: 0.6rem; }
   dl.key { grid-template-columns: 1fr; }
