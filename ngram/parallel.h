@@ -2,6 +2,7 @@
 // the results do not depend on how many threads ran them or in which order.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
