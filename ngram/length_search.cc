@@ -53,11 +53,12 @@ Fitted alternate(const SearchSpace& space, Fitted f) {
 }
 
 // Tries every letter of every column (column 0 stays), keeping a change whose fitted
-// alphabet scores better by pairs, until no change helps.
+// alphabet scores better by pairs, until no change helps (three rounds at most: a key
+// that keeps changing is far from any solution).
 Fitted repair(const SearchSpace& space, Fitted f) {
   const int len = space.key_len;
-  for (bool better = true; better;) {
-    better = false;
+  for (int round = 0, better = 1; better && round < 3; ++round) {
+    better = 0;
     for (int j = 1; j < len; ++j) {
       Fitted best = f;
       for (int k = 0; k < kLetters; ++k) {
@@ -69,7 +70,7 @@ Fitted repair(const SearchSpace& space, Fitted f) {
       }
       if (best.key != f.key) {
         f = std::move(best);
-        better = true;
+        better = 1;
       }
     }
   }
@@ -103,10 +104,12 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   p.beam_width = std::max(4, int(width * effort));
   // Short columns: beams from other columns too (all of them for short keys).
   p.beam_starts = per_column >= 100 ? 1 : key_len <= 5 ? key_len : 3;
-  p.finalists = std::max(1, int(8 * effort + 0.5));
+  // Long columns settle the key in the first round when the text is a cipher of prose at
+  // all: more finalists would only prolong a search with nothing to find.
+  p.finalists = std::max(1, int((per_column >= 150 ? 2 : 8) * effort + 0.5));
   // Long columns leave little to judge: the letter counts nearly settle the key.
   p.judged = std::max(p.finalists, int((per_column >= 400 ? 8 : 48) * effort));
-  p.repaired = std::max(1, int(2 * effort + 0.5));
+  p.repaired = per_column >= 150 ? 0 : std::max(1, int(2 * effort + 0.5));
   // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
   const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);
   p.anneal_steps = long(steps * std::max(0.25, effort));
