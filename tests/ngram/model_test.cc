@@ -19,17 +19,9 @@
 namespace morvane::ngram {
 namespace {
 
-using Bytes = std::string;
+using test::shipped_model;
 
-const Model& shipped_model() {
-  static const Model m = [] {
-    Model model;
-    const ModelLoad r = load_model(MORVANE_MODEL_FILE, model);
-    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
-    return model;
-  }();
-  return m;
-}
+using Bytes = std::string;
 
 std::vector<std::uint8_t> shuffled(std::vector<std::uint8_t> letters, unsigned seed) {
   std::mt19937 gen(seed);

@@ -1,6 +1,18 @@
 #include "prose.h"
 
+#include <gtest/gtest.h>
+
 namespace morvane::ngram::test {
+
+const Model& shipped_model() {
+  static const Model m = [] {
+    Model model;
+    const ModelLoad r = load_model(MORVANE_MODEL_FILE, model);
+    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
+    return model;
+  }();
+  return m;
+}
 
 std::vector<std::uint8_t> prose_letters() {
   std::vector<std::uint8_t> out;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ngram/model.h"
+
 namespace morvane::ngram::test {
 
 inline constexpr std::string_view kProse =
@@ -24,6 +26,9 @@ inline constexpr std::string_view kProse =
     "мельник чинил колёса, точил жернова и вырезал из дерева игрушки для соседских детей. "
     "Весной, когда лёд трогался и вода поднималась выше старых свай, вся деревня выходила "
     "на берег смотреть, как льдины с грохотом ломаются о плотину.";
+
+// The model kept in the repository, loaded once (a failure to load fails the test).
+const Model& shipped_model();
 
 // The letters of the passage as indices 0..31 (А..Я, Ё as Е), everything else dropped.
 std::vector<std::uint8_t> prose_letters();
