@@ -78,6 +78,25 @@ void BigramFit::climb() {
   }
 }
 
+std::int64_t pair_score(const SearchSpace& space, const std::vector<int>& key, const Positions& pos) {
+  const std::int16_t* t1 = space.model.table(1).data();
+  const std::int16_t* t2 = space.model.table(2).data();
+  const std::size_t len = std::size_t(space.key_len);
+  std::int64_t s = 0;
+  int previous = -1;
+  for (std::size_t i = 0; i < space.cipher.size(); ++i) {
+    const int k = key[i % len];
+    if (k < 0) {
+      previous = -1;
+      continue;
+    }
+    const int p = (pos[space.cipher[i]] - k) & (kLetters - 1);
+    s += previous < 0 ? t1[p] : t2[previous * kLetters + p];
+    previous = p;
+  }
+  return s;
+}
+
 std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
   const int len = space.key_len;
   if (len == 1) return {0};

@@ -43,6 +43,11 @@ class BigramFit {
   std::int64_t sum_ = 0;
 };
 
+// The bigram score of the columns whose key letter is known (0 or more; -1 for unknown)
+// deciphered with key and pos; a letter whose predecessor is unknown counts by its
+// single-letter score. The same as BigramFit's sum for that key and alphabet.
+std::int64_t pair_score(const SearchSpace& space, const std::vector<int>& key, const Positions& pos);
+
 // The key that maximises the bigram score of the decipherment under a fixed alphabet:
 // a chain over the columns (each column's key letter meets the next one's in the pairs
 // that straddle them), solved exactly for every letter of column 0.

@@ -10,6 +10,7 @@
 #include "ngram/bigram_fit.h"
 #include "ngram/key_beam.h"
 #include "ngram/parallel.h"
+#include "ngram/word_keys.h"
 
 namespace morvane::ngram {
 namespace {
@@ -110,6 +111,8 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   // Long columns leave little to judge: the letter counts nearly settle the key.
   p.judged = std::max(p.finalists, int((per_column >= 400 ? 8 : 48) * effort));
   p.repaired = per_column >= 150 ? 0 : std::max(1, int(2 * effort + 0.5));
+  p.word_keys = std::max(200, int(3000 * effort));
+  p.word_climbs = std::max(20, int(200 * effort));
   // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
   const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);
   p.anneal_steps = long(steps * std::max(0.25, effort));
@@ -118,7 +121,8 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
 
 LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
                            const std::optional<std::vector<int>>& given_key,
-                           const std::optional<Positions>& given_alphabet, std::uint64_t seed, int threads,
+                           const std::optional<Positions>& given_alphabet,
+                           const std::vector<std::vector<int>>* words, std::uint64_t seed, int threads,
                            const std::function<void(std::int64_t, double)>& progress) {
   const int len = space.key_len;
   AnnealPlan anneal_plan;
@@ -137,19 +141,27 @@ LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
   } else if (given_key) {
     starts.push_back(fit_key(space, *given_key));
   } else {
-    // Beams started at a few different columns: a key lost early in one order may survive
-    // in another. Repeated keys are taken once.
-    std::vector<BeamKey> beam;
-    const int beams = std::clamp(plan.beam_starts, 1, len);
-    for (int b = 0; b < beams; ++b) {
-      std::vector<BeamKey> more = key_beam(space, plan.beam_width, b * len / beams, threads);
-      for (auto& k : more)
-        if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; })) beam.push_back(std::move(k));
+    std::vector<Fitted> fitted;
+    if (words) {
+      // The key words' keys, already given alphabets climbed by pairs.
+      for (WordKey& w : word_keys(space, *words, plan.word_keys, plan.word_climbs, threads))
+        fitted.push_back({std::move(w.key), w.pos, w.pairs});
+    } else {
+      // Beams started at a few different columns: a key lost early in one order may
+      // survive in another. Repeated keys are taken once.
+      std::vector<BeamKey> beam;
+      const int beams = std::clamp(plan.beam_starts, 1, len);
+      for (int b = 0; b < beams; ++b) {
+        std::vector<BeamKey> more = key_beam(space, plan.beam_width, b * len / beams, threads);
+        for (auto& k : more)
+          if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; }))
+            beam.push_back(std::move(k));
+      }
+      fitted.resize(beam.size());
+      run_tasks(int(beam.size()), threads, [&](int i) {
+        fitted[std::size_t(i)] = fit_key(space, beam[std::size_t(i)].key, &beam[std::size_t(i)].pos);
+      });
     }
-    std::vector<Fitted> fitted(beam.size());
-    run_tasks(int(beam.size()), threads, [&](int i) {
-      fitted[std::size_t(i)] = fit_key(space, beam[std::size_t(i)].key, &beam[std::size_t(i)].pos);
-    });
     std::vector<int> order(fitted.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

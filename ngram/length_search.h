@@ -15,6 +15,8 @@ namespace morvane::ngram {
 struct LengthPlan {
   int beam_width = 100;     // partial keys kept per column and measure
   int beam_starts = 1;      // beams, each started at another column
+  int word_keys = 3000;     // key words ranked by pairs: the best by single-letter fit
+  int word_climbs = 200;    // of them, the best by pairs, their alphabets climbed
   int judged = 48;          // keys best by pairs that the tetragrams judge
   int finalists = 4;        // keys finished with tetragrams
   int repaired = 2;         // of them, how many get the column-by-column key repair
@@ -36,12 +38,14 @@ struct LengthResult {
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
 };
 
-// Searches one key length. A given key or alphabet is kept as it is. `progress`, when
-// set, hears now and then (from the calling thread) the best full-context sum so far and
-// the share of the work done at this length.
+// Searches one key length. A given key or alphabet is kept as it is. With neither given,
+// the keys come from the beam, or from `words` (key words as letter indices) when that is
+// not null. `progress`, when set, hears now and then (from the calling thread) the best
+// full-context sum so far and the share of the work done at this length.
 LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
                            const std::optional<std::vector<int>>& key,
-                           const std::optional<Positions>& alphabet, std::uint64_t seed, int threads,
+                           const std::optional<Positions>& alphabet,
+                           const std::vector<std::vector<int>>* words, std::uint64_t seed, int threads,
                            const std::function<void(std::int64_t, double)>& progress = {});
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.

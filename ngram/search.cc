@@ -117,17 +117,22 @@ std::int64_t State::try_shift(std::uint32_t mask, int d) {
   return apply_touched();
 }
 
+void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key_letter) {
+  const std::int16_t* t1 = space.model.table(1).data();
+  const auto& counts = space.column_counts[std::size_t(column)];
+  for (int c = 0; c < kLetters; ++c) {
+    const int n = counts[std::size_t(c)];
+    if (!n) continue;
+    auto& row = gain[std::size_t(c)];
+    for (int q = 0; q < kLetters; ++q) row[std::size_t(q)] += n * t1[mod32(q - key_letter)];
+  }
+}
+
 Positions best_positions(const SearchSpace& space, const std::vector<int>& key, std::int64_t* value) {
   // gain[c][q]: log-likelihood of the letters cipher letter c deciphers to if it stood at q.
   Gain32 gain;
   for (auto& r : gain) r.fill(0);
-  const std::int16_t* t1 = space.model.table(1).data();
-  for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j)
-    for (int c = 0; c < kLetters; ++c) {
-      const int n = space.column_counts[j][std::size_t(c)];
-      if (!n) continue;
-      for (int q = 0; q < kLetters; ++q) gain[std::size_t(c)][std::size_t(q)] += n * t1[mod32(q - key[j])];
-    }
+  for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j) add_column_gain(space, gain, int(j), key[j]);
   const auto a = best_assignment(gain, value);
   Positions pos{};
   for (int c = 0; c < kLetters; ++c) pos[std::size_t(c)] = a[std::size_t(c)];

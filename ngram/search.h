@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ngram/assignment.h"
 #include "ngram/model.h"
 #include "ngram/rng.h"
 #include "ngram/solver.h"
@@ -66,6 +67,10 @@ class State {
   std::vector<std::int32_t> touched_;  // positions the move changes, ascending
   std::vector<std::uint8_t> old_;      // their letters before it
 };
+
+// Adds to gain[c][q] the single-letter log-likelihood of the letters that cipher letter c
+// deciphers to in `column` under key letter `key_letter` if it stood at position q.
+void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key_letter);
 
 // The best alphabet for a key by single-letter statistics: each cipher letter placed where
 // the letters it deciphers to are likeliest (an exact assignment).

@@ -14,6 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Columns of fewer letters than this get the key words tried (SolveOptions::key_words).
+constexpr std::size_t kWordColumns = 150;
+
 Alphabet alphabet_of(const Positions& pos) {
   Alphabet a{};
   for (int c = 0; c < kLetters; ++c) a[std::size_t(pos[std::size_t(c)])] = std::uint8_t(c);
@@ -91,23 +94,33 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   struct PerLength {
     int key_len;
     LengthResult found;
+    bool from_words = false;
   };
   std::vector<PerLength> done;
   std::int64_t best_sum = INT64_MIN;
   const double solved = solved_units(model, sample.size());
   int solved_len = 0;
-  for (std::size_t li = 0; li < lengths.size() && !solved_len; ++li) {
-    const int len = lengths[li];
+  // The key words are tried at a length that the statistics alone did not solve, where
+  // both the key and the alphabet are free and the columns are short (longer ones the
+  // statistics settle, and a text that is no cipher of Russian is not worth the time).
+  auto words_at = [&](int len) {
+    return options.key_words && !options.key && !options.alphabet && sample.size() < kWordColumns * std::size_t(len);
+  };
+  std::size_t planned = 0;
+  for (const int len : lengths) planned += words_at(len) ? 2 : 1;
+  // Searches one length, by the statistics alone or from the key words; step counts the
+  // searches run, for the progress line.
+  auto try_length = [&](int len, const std::vector<std::vector<int>>* words, std::size_t step) {
     const SearchSpace space(model, sample, len);
     const LengthPlan plan = plan_for(model, sample.size(), len, effort);
     std::function<void(std::int64_t, double)> hear;
     if (options.progress)
       hear = [&](std::int64_t sum, double share) {
         const double so_far = double(std::max(best_sum, sum)) / kUnitsPerNat / windows;
-        options.progress({len, so_far, elapsed(), (double(li) + share) / double(lengths.size())});
+        options.progress({len, so_far, elapsed(), (double(step) + share) / double(planned)});
       };
-    LengthResult found = search_length(space, plan, options.key, given_alphabet,
-                                       mix64(options.seed) ^ std::uint64_t(len), threads, hear);
+    const std::uint64_t seed = mix64(options.seed) ^ std::uint64_t(len) ^ (words ? 0x5744ull << 32 : 0);
+    LengthResult found = search_length(space, plan, options.key, given_alphabet, words, seed, threads, hear);
     for (const auto s : found.course) {
       best_sum = std::max(best_sum, s);
       result.course.push_back(double(best_sum) / kUnitsPerNat / windows);
@@ -124,18 +137,32 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
       }
     }
     if (period < len) found.key.resize(std::size_t(period));
-    LengthTrial trial;
-    trial.key_len = len;
-    trial.score = model.score(decipher(sample, found.key, alphabet_of(found.pos)));
-    trial.restarts = found.restarts;
-    trial.agreeing = found.agreeing;
-    result.lengths.push_back(trial);
+    const double score = model.score(decipher(sample, found.key, alphabet_of(found.pos)));
+    // A length searched twice keeps one entry: its best score, all its searches.
+    auto trial = std::find_if(result.lengths.begin(), result.lengths.end(), [&](const LengthTrial& t) { return t.key_len == len; });
+    if (trial == result.lengths.end()) {
+      result.lengths.push_back({len, score, 0, 0, 0});
+      trial = result.lengths.end() - 1;
+    }
+    if (trial->restarts == 0 || score > trial->score) {
+      trial->score = score;
+      trial->agreeing = found.agreeing;
+    }
+    trial->restarts += found.restarts;
+    if (words) trial->words = int(words->size());
     // Once a length looks solved, the others cannot do better than its multiples would.
     if (double(found.sum) / windows >= solved) solved_len = period;
-    done.push_back({period, std::move(found)});
+    done.push_back({period, std::move(found), words != nullptr});
     if (options.progress)
       options.progress({len, double(best_sum) / kUnitsPerNat / windows, elapsed(),
-                        solved_len ? 1.0 : double(li + 1) / double(lengths.size())});
+                        solved_len ? 1.0 : double(step + 1) / double(planned)});
+  };
+  for (std::size_t li = 0, step = 0; li < lengths.size() && !solved_len; ++li) {
+    try_length(lengths[li], nullptr, step++);
+    if (solved_len || !words_at(lengths[li])) continue;
+    const std::vector<std::vector<int>> words = options.key_words(lengths[li]);
+    if (!words.empty()) try_length(lengths[li], &words, step);
+    ++step;
   }
 
   // The lengths compared by total log-probability less a charge for each key letter
@@ -151,6 +178,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
     c.key_len = done[i].key_len;
     c.key = done[i].found.key;
     c.alphabet = alphabet_of(done[i].found.pos);
+    c.from_words = done[i].from_words;
     Letters plain = decipher(sample, c.key, c.alphabet);
     if (std::find(shown.begin(), shown.end(), plain) != shown.end()) continue;
     c.score = model.score(plain);

@@ -19,6 +19,8 @@
 // index of coincidence; at each, keys proposed column by column (each partial key with
 // the alphabet that fits its letter counts best), ranked by the alphabets that letter
 // pairs fit to them, the best few repaired and finished by annealing with tetragrams.
+// Where a length's columns are short and the statistics alone found nothing that looks
+// solved, the key words of SolveOptions::key_words are tried there as keys (ngram/word_keys.h).
 // The lengths are compared by total log-probability less ln 32 for each key letter beyond
 // the first, and the search stops at the first length whose decipherment looks solved (a
 // key that repeats within it gives the shorter length).
@@ -70,6 +72,12 @@ struct SolveOptions {
   double effort = 1.0;
   // Called now and then from one thread at a time; may be empty.
   std::function<void(const Progress&)> progress;
+  // Key words to try when the letter statistics alone solve no key length (and neither
+  // the key nor the alphabet is given): called from the calling thread with a key length,
+  // returns words of that length as letter indices; may be empty, and may return none.
+  // Short texts whose key is a word are broken this way long before the statistics alone
+  // can find the key.
+  std::function<std::vector<std::vector<int>>(int key_len)> key_words;
 };
 
 struct Candidate {
@@ -77,6 +85,7 @@ struct Candidate {
   std::vector<int> key;     // key letter indices, one per column
   Alphabet alphabet{};      // position -> cipher letter index
   double score = 0;         // mean log-probability a letter of the decipherment, nats (Model::score)
+  bool from_words = false;  // the key came from SolveOptions::key_words
 };
 
 // The index of coincidence of every column of one trial length.
@@ -91,6 +100,7 @@ struct LengthTrial {
   double score = 0;         // best score found at this length, nats a letter (Model::score)
   int restarts = 0;         // searches run at this length
   int agreeing = 0;         // of them, how many ended on the best decipherment found
+  int words = 0;            // key words tried at this length (0: none)
 };
 
 enum class SolveStatus {

@@ -128,6 +128,22 @@ std::optional<std::vector<bool>> look_up(const std::string& dictionary, const st
   return found;
 }
 
+std::vector<std::vector<int>> dictionary_keys(const std::string& dictionary, int length) {
+  std::ifstream f(dictionary, std::ios::binary);
+  std::vector<std::vector<int>> keys;
+  std::vector<int> key;
+  for (std::string line; f && std::getline(f, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (static_cast<int>(line.size()) != length) continue;
+    key.clear();
+    for (const char ch : line)
+      if (const auto b = static_cast<unsigned char>(ch); is_letter(b)) key.push_back(letter_index(b));
+    if (static_cast<int>(key.size()) == length) keys.push_back(key);
+  }
+  if (f.bad()) keys.clear();
+  return keys;
+}
+
 std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys) {
   std::vector<Rotation> rotations(keys.size());
   std::vector<bool> done(keys.size(), false);

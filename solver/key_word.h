@@ -52,6 +52,11 @@ std::string find_dictionary(int length);
 // nothing when the file cannot be read.
 std::optional<std::vector<bool>> look_up(const std::string& dictionary, const std::vector<std::string>& words);
 
+// The words of the dictionary `dictionary` as keys (letter indices), for the search to
+// try: lines of code page 866 capitals of `length` letters; other lines are passed over.
+// Empty when the file cannot be read.
+std::vector<std::vector<int>> dictionary_keys(const std::string& dictionary, int length);
+
 struct Rotation {
   int shift = 0;                    // the r of rotate() that gives the rotation shown (0..31)
   DictionaryFound found = DictionaryFound::not_checked;

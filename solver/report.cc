@@ -708,7 +708,8 @@ std::string dictionary_phrase(const ReportInput& in) {
   const std::string len = std::to_string(in.key_len);
   switch (in.dictionary) {
     case DictionaryCheck::found:
-      return "ключевое слово есть в словаре слов из " + len + " букв";
+      return "ключевое слово есть в словаре слов из " + len + " букв" +
+             std::string(in.key_from_words ? "; ключ найден перебором слов словаря" : "");
     case DictionaryCheck::not_found:
       return "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
     case DictionaryCheck::no_dictionary:
@@ -739,7 +740,8 @@ void Page::alphabet_strip() {
       << in.key_len << "\">" << in.key_len << (in.key_len_given ? " (задана)" : "") << "</dd>\n<dt>Ключевое слово</dt><dd id=\"key-word\" class=\"mono\" data-key-word=\""
       << esc(in.key_word) << "\" data-given=\"" << (in.key_given ? "true" : "false") << "\">" << esc(in.key_word)
       << (in.key_given ? " (задано)" : "") << "</dd>\n<dt>Проверка по словарю</dt><dd id=\"dictionary-check\" data-check=\""
-      << dictionary_code(in.dictionary) << "\" data-file=\"" << esc(in.dictionary_file) << "\">" << dictionary_phrase(in)
+      << dictionary_code(in.dictionary) << "\" data-file=\"" << esc(in.dictionary_file) << "\" data-key-from-words=\""
+      << (in.key_from_words ? "true" : "false") << "\">" << dictionary_phrase(in)
       << (in.dictionary_file.empty() ? "" : " (<span class=\"mono\">" + esc(in.dictionary_file) + "</span>)") << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
       << in.rotation << "\">Ключ и алфавит определены лишь с точностью до общего сдвига: сдвиг всех букв ключа "
          "и поворот алфавита на одно и то же число позиций дают ту же расшифровку. ";

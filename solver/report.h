@@ -39,6 +39,7 @@ struct ReportIc {
 struct ReportLength {
   int key_len = 0;
   double score = 0;             // nats a letter
+  int dictionary_words = 0;     // the dictionary's words tried as keys at this length (0: none)
 };
 
 // One of the best candidates.
@@ -87,6 +88,7 @@ struct ReportInput {
   // The key word and the alphabet, in the rotation shown.
   std::string key_word;          // UTF-8 capitals, key_len letters
   bool key_given = false;
+  bool key_from_words = false;   // found by trying the dictionary's words as keys
   bool alphabet_given = false;
   int rotation = 0;              // the common shift applied to the engine's key and alphabet (0..31)
   DictionaryCheck dictionary = DictionaryCheck::not_checked;

@@ -297,6 +297,10 @@ Status run_solve(const Options& o) {
   const bool terminal = ::isatty(STDERR_FILENO) != 0;
   ProgressLine progress(!o.quiet && (terminal || o.progress), terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };
+  so.key_words = [](int length) {
+    const std::string dictionary = find_dictionary(length);
+    return dictionary.empty() ? std::vector<std::vector<int>>{} : dictionary_keys(dictionary, length);
+  };
   ngram::SolveResult result = search ? ngram::solve(model, letters.sample, so) : known_solution(model, letters.sample, *key, *alphabet);
   progress.clear();
   if (result.status == ngram::SolveStatus::too_short) {
@@ -382,12 +386,13 @@ Status run_solve(const Options& o) {
     const ngram::LengthIc& ic = result.ic[static_cast<std::size_t>(n)];
     r.ic[static_cast<std::size_t>(n)] = {ic.key_len, ic.columns, ic.mean};
   }
-  for (const ngram::LengthTrial& t : result.lengths) r.lengths.push_back({t.key_len, t.score});
+  for (const ngram::LengthTrial& t : result.lengths) r.lengths.push_back({t.key_len, t.score, t.words});
   r.key_len = best.key_len;
   r.key_len_given = o.key_len_given || key.has_value();
   r.course = result.course;
   r.key_word = utf8_letters(best.key);
   r.key_given = key.has_value();
+  r.key_from_words = best.from_words;
   r.alphabet_given = alphabet.has_value();
   for (int q = 0; q < kLetters; ++q) {
     r.alphabet[static_cast<std::size_t>(q)] = best_alphabet[static_cast<std::size_t>(q)];

@@ -35,7 +35,8 @@ std::string dictionary_note(const Summary& s) {
   switch (s.dictionary) {
     case DictionaryFound::found:
       return "found in the dictionary " + len + "." +
-             (s.dictionary_words > 1 ? " (" + std::to_string(s.dictionary_words) + " rotations' words are there)" : "");
+             (s.dictionary_words > 1 ? " (" + std::to_string(s.dictionary_words) + " rotations' words are there)" : "") +
+             (r.key_from_words ? "; found by trying its words as keys" : "");
     case DictionaryFound::not_found: return "no rotation's word is in the dictionary " + len + ".";
     case DictionaryFound::no_dictionary: return "no dictionary of " + len + "-letter words";
     case DictionaryFound::unreadable: return "the dictionary " + s.dictionary_file + " could not be read";
@@ -101,7 +102,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
   json ic = json::array();
   for (const ReportIc& i : r.ic) ic.push_back({{"key_length", i.key_len}, {"columns", i.columns}, {"mean", i.mean}});
   json lengths = json::array();
-  for (const ReportLength& l : r.lengths) lengths.push_back({{"key_length", l.key_len}, {"score", l.score}});
+  for (const ReportLength& l : r.lengths)
+    lengths.push_back({{"key_length", l.key_len}, {"score", l.score}, {"dictionary_words", l.dictionary_words}});
   json top = json::array();
   for (const ReportCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
   std::vector<int> key;
@@ -139,7 +141,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"rotation", r.rotation},
       {"dictionary", {{"check", dictionary_json(s.dictionary)},
                       {"file", s.dictionary_file},
-                      {"rotations_found", s.dictionary_words}}},
+                      {"rotations_found", s.dictionary_words},
+                      {"key_from_words", r.key_from_words}}},
       {"confidence", r.confidence},
       {"unsure_positions", unsure},
       {"unsure_below_nats", kUnsureBelowNats},

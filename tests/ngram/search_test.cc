@@ -8,20 +8,13 @@
 
 #include "ngram/model.h"
 #include "ngram/solver.h"
+#include "ngram/word_keys.h"
 #include "prose.h"
 
 namespace morvane::ngram {
 namespace {
 
-const Model& shipped_model() {
-  static const Model m = [] {
-    Model model;
-    const ModelLoad r = load_model(MORVANE_MODEL_FILE, model);
-    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
-    return model;
-  }();
-  return m;
-}
+using test::shipped_model;
 
 Alphabet drawn_alphabet(unsigned seed) {
   Alphabet a;
@@ -156,6 +149,118 @@ TEST(Solve, ConfidenceIsLowWhereTheTextSaysNothing) {
     EXPECT_NE(r.rival[std::size_t(q)], q);
   }
   EXPECT_GE(sure, 5);
+}
+
+// The first 300 letters of the prose under an eleven-letter key: 27 letters a column,
+// too few for the letter statistics to settle the key column by column.
+struct ShortCase {
+  Letters plain = [] {
+    Letters all = test::prose_letters();
+    all.resize(300);
+    return all;
+  }();
+  std::vector<int> key = {12, 14, 4, 5, 11, 28, 25, 10, 22, 5, 9};  // М О Д Е Л Ь Щ И Ц Е Й
+  Alphabet alphabet = drawn_alphabet(77);
+  Letters cipher = encipher(plain, key, alphabet);
+
+  // The key word among letter strings drawn at random, a few of other lengths, and one
+  // drawn string again under a common shift (the same key).
+  std::vector<std::vector<int>> words() const {
+    std::mt19937 gen(5);
+    std::vector<std::vector<int>> w;
+    for (int i = 0; i < 3000; ++i) {
+      std::vector<int> k(key.size());
+      for (auto& l : k) l = int(gen() % 32);
+      w.push_back(k);
+    }
+    w.push_back({1, 2, 3});
+    w.push_back(std::vector<int>(16, 7));
+    std::vector<int> shifted = w[10];
+    for (auto& l : shifted) l = (l + 9) % 32;
+    w.push_back(shifted);
+    w.insert(w.begin() + 1234, key);
+    return w;
+  }
+};
+
+TEST(WordKeys, TheKeyWordComesFirstWithItsAlphabet) {
+  const ShortCase c;
+  const SearchSpace space(shipped_model(), c.cipher, 11);
+  const auto words = c.words();
+  const std::vector<WordKey> one = word_keys(space, words, 3000, 50, 1);
+  ASSERT_EQ(one.size(), 50u);
+  std::vector<int> relative = c.key;
+  for (auto& k : relative) k = (k - c.key[0] + 32) % 32;
+  EXPECT_EQ(one[0].key, relative);
+  EXPECT_EQ(decipher(c.cipher, one[0].key, [&] {
+              Alphabet a{};
+              for (int l = 0; l < kLetters; ++l) a[std::size_t(one[0].pos[std::size_t(l)])] = std::uint8_t(l);
+              return a;
+            }()),
+            c.plain);
+  // Best by pairs first; each key once, column 0 at 0; the same for any number of threads.
+  for (std::size_t i = 1; i < one.size(); ++i) EXPECT_NE(one[i].key, one[0].key);
+  for (const WordKey& w : one) EXPECT_EQ(w.key[0], 0);
+  const std::vector<WordKey> two = word_keys(space, words, 3000, 50, 2);
+  ASSERT_EQ(two.size(), one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(two[i].key, one[i].key);
+    EXPECT_EQ(two[i].pairs, one[i].pairs);
+  }
+  // Words of other lengths only: nothing.
+  EXPECT_TRUE(word_keys(space, {{1, 2, 3}, std::vector<int>(12, 1)}, 100, 10, 2).empty());
+}
+
+TEST(Solve, TriesTheKeyWordsWhereTheStatisticsAloneFindNothing) {
+  const ShortCase c;
+  std::vector<int> asked;
+  SolveOptions o = seeded(2);
+  o.key_words = [&](int len) {
+    asked.push_back(len);
+    return len == 11 ? c.words() : std::vector<std::vector<int>>{};
+  };
+  const SolveResult r = solve(shipped_model(), c.cipher, o);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(decipher(c.cipher, r.best.key, r.best.alphabet), c.plain);
+  EXPECT_EQ(r.best.key_len, 11);
+  EXPECT_TRUE(r.best.from_words);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 11);  // the search stops at the length solved
+  const auto trial = std::find_if(r.lengths.begin(), r.lengths.end(), [](const LengthTrial& t) { return t.key_len == 11; });
+  ASSERT_NE(trial, r.lengths.end());
+  EXPECT_EQ(trial->words, int(c.words().size()));
+  EXPECT_EQ(std::count_if(r.lengths.begin(), r.lengths.end(), [](const LengthTrial& t) { return t.key_len == 11; }), 1);
+  EXPECT_TRUE(std::is_sorted(r.course.begin(), r.course.end()));
+
+  o.threads = 1;
+  const SolveResult one = solve(shipped_model(), c.cipher, o);
+  EXPECT_EQ(one.best.key, r.best.key);
+  EXPECT_EQ(one.best.alphabet, r.best.alphabet);
+  EXPECT_EQ(one.course, r.course);
+}
+
+TEST(Solve, AsksForNoKeyWordsWhereTheyAreNotNeeded) {
+  const Case c;  // 971 letters, key length 4: long columns
+  const ShortCase s;
+  int asked = 0;
+  auto count = [&](int) {
+    ++asked;
+    return std::vector<std::vector<int>>{};
+  };
+  SolveOptions o = seeded(2);
+  o.key_words = count;
+  EXPECT_FALSE(solve(shipped_model(), c.cipher, o).best.from_words);
+  // With the key or the alphabet given there is nothing the words could add.
+  SolveOptions with_key = seeded(2);
+  with_key.key_words = count;
+  with_key.key = s.key;
+  solve(shipped_model(), s.cipher, with_key);
+  SolveOptions with_alphabet = seeded(2);
+  with_alphabet.key_words = count;
+  with_alphabet.alphabet = s.alphabet;
+  with_alphabet.min_key_len = with_alphabet.max_key_len = 11;
+  solve(shipped_model(), s.cipher, with_alphabet);
+  EXPECT_EQ(asked, 0);
 }
 
 TEST(Solve, RefusesWhatItCannotSearch) {

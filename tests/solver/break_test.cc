@@ -17,10 +17,10 @@ struct Enciphered {
   std::string cipher;
 };
 
-Enciphered make_case(int key_len, std::size_t offset, unsigned draw) {
+Enciphered make_case(int key_len, std::size_t offset, unsigned draw, std::size_t letters = 500) {
   std::mt19937 gen(draw);
   Enciphered c;
-  c.plain = prose_slice(offset, 500);
+  c.plain = prose_slice(offset, letters);
   c.word = dictionary_word(key_len, gen);
   c.alphabet = mixed_alphabet(gen);
   c.cipher = encipher_layout(c.plain, c.word, c.alphabet);
@@ -60,7 +60,7 @@ class BreakTest : public ::testing::Test {
     EXPECT_FALSE(j.is_discarded()) << r.out;
     if (j.is_discarded()) return {};
     EXPECT_EQ(j["status"], r.status);
-    EXPECT_EQ(j["input"]["letters"], 500);
+    EXPECT_EQ(j["input"]["letters"], capitals_of(c.plain).size());
     // The key and the alphabet shown decipher the text into what was written.
     const std::string alphabet_out = read_file("alph.txt");
     EXPECT_EQ(alphabet_out.size(), 32u);
@@ -121,6 +121,22 @@ TEST_F(BreakTest, SameResultForOneAndTwoThreads) {
   EXPECT_EQ(plain, plain_one);
   for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence", "top"})
     EXPECT_EQ(one[field], two[field]) << field;
+}
+
+// 300 letters under an eleven-letter key: columns of 27 letters, too short for the letter
+// statistics alone; the key is found among the dictionary's words.
+TEST_F(BreakTest, ShortTextKeyFoundAmongTheDictionarysWords) {
+  const Enciphered c = make_case(11, 700000, 8, 300);
+  ASSERT_FALSE(c.word.empty());
+  const nlohmann::json j = run_case(c, {});
+  if (j.is_null()) return;
+  EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
+  EXPECT_EQ(read_file("alph.txt"), c.alphabet);
+  EXPECT_EQ(j["dictionary"]["check"], "found");
+  EXPECT_TRUE(j["dictionary"]["key_from_words"].get<bool>());
+  bool tried = false;
+  for (const auto& l : j["lengths"]) tried = tried || (l["key_length"] == 11 && l["dictionary_words"].get<int>() > 0);
+  EXPECT_TRUE(tried) << j["lengths"].dump();
 }
 
 TEST_F(BreakTest, KeyGiven) {
