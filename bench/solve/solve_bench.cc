@@ -11,6 +11,7 @@
 //   --effort X          the solver's effort (default 1)
 //   --seed N            the draw of the texts and the solver's seeds (default 1)
 //   --morvane BIN       also run mode d of BIN on every text
+//   --no-words          no dictionary words offered to the search (the letter statistics alone)
 //   --quick             a few small cells with 2 texts each, for a smoke run
 //   --verbose           one line a text on the error stream
 #include <getopt.h>
@@ -97,7 +98,14 @@ double mode_d(const std::string& bin, const std::string& dicts, const Letters& p
   const int rc = std::system(cmd.c_str());
   (void)rc;
   std::ifstream in(d + "/broken", std::ios::binary);
-  const Letters broken = in ? letters_of({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}) : Letters{};
+  // Its result holds a letter or "_" (a letter it could not tell) for each letter, in lines.
+  Letters broken;
+  if (in)
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+      const auto b = static_cast<unsigned char>(*it);
+      if (b >= 0x80 && b <= 0x9F) broken.push_back(std::uint8_t(b - 0x80));
+      else if (b == '_') broken.push_back(morvane::kLetters);
+    }
   std::system(("rm -rf " + d).c_str());
   return right_share(plain, broken);
 }
@@ -110,11 +118,12 @@ int main(int argc, char** argv) {
   int texts = 8, threads = 2;
   double effort = 1;
   std::uint64_t seed = 1;
-  bool verbose = false;
+  bool verbose = false, use_words = true;
   static const option longs[] = {{"model", 1, nullptr, 'm'},  {"corpus", 1, nullptr, 'c'},  {"dicts", 1, nullptr, 'd'},
                                  {"letters", 1, nullptr, 'n'}, {"keys", 1, nullptr, 'k'},    {"texts", 1, nullptr, 't'},
                                  {"threads", 1, nullptr, 'j'}, {"effort", 1, nullptr, 'e'},  {"seed", 1, nullptr, 's'},
                                  {"morvane", 1, nullptr, 'b'}, {"quick", 0, nullptr, 'q'},   {"verbose", 0, nullptr, 'v'},
+                                 {"no-words", 0, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
     switch (c) {
@@ -130,6 +139,7 @@ int main(int argc, char** argv) {
       case 'b': morvane_bin = optarg; break;
       case 'q': sizes = {300, 2000}; keys = {3, 8}; texts = 2; break;
       case 'v': verbose = true; break;
+      case 'w': use_words = false; break;
       default: return 2;
     }
   }
@@ -137,6 +147,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: solve_bench --model FILE --corpus FILE --dicts DIR [options]\n");
     return 2;
   }
+  // Mode d runs in a folder of its own: the binary and the dictionaries by absolute paths.
+  for (std::string* path : {&dicts, &morvane_bin})
+    if (!path->empty())
+      if (char* full = realpath(path->c_str(), nullptr)) {
+        *path = full;
+        std::free(full);
+      }
   morvane::ngram::Model model;
   if (const auto r = morvane::ngram::load_model(model_path, model); r.status != morvane::ngram::ModelStatus::ok) {
     std::fprintf(stderr, "solve_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
@@ -168,6 +185,16 @@ int main(int argc, char** argv) {
         options.seed = seed * 1000 + std::uint64_t(t);
         options.threads = threads;
         options.effort = effort;
+        if (use_words)
+          options.key_words = [&](int l) {
+            std::vector<std::vector<int>> out;
+            for (const std::string& w : words_of(dicts, l)) {
+              std::vector<int> k;
+              for (unsigned char b : w) k.push_back(b - 0x80);
+              out.push_back(std::move(k));
+            }
+            return out;
+          };
         const auto started = std::chrono::steady_clock::now();
         const Letters sample(cipher.begin(), cipher.begin() + long(std::min(cipher.size(), morvane::ngram::kMaxSampleLetters)));
         const auto result = morvane::ngram::solve(model, sample, options);
