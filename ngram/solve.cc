@@ -14,8 +14,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Columns of fewer letters than this get the key words tried (SolveOptions::key_words).
+// Columns of fewer letters than this get the key words tried (SolveOptions::key_words), at
+// kWordLengths lengths at most, the first such in the order searched: the true length of a
+// short text comes first or second in that order, and a text that is no cipher of Russian
+// should not cost every dictionary.
 constexpr std::size_t kWordColumns = 150;
+constexpr std::size_t kWordLengths = 3;
 
 Alphabet alphabet_of(const Positions& pos) {
   Alphabet a{};
@@ -102,12 +106,12 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   int solved_len = 0;
   // The key words are tried at a length that the statistics alone did not solve, where
   // both the key and the alphabet are free and the columns are short (longer ones the
-  // statistics settle, and a text that is no cipher of Russian is not worth the time).
-  auto words_at = [&](int len) {
-    return options.key_words && !options.key && !options.alphabet && sample.size() < kWordColumns * std::size_t(len);
-  };
-  std::size_t planned = 0;
-  for (const int len : lengths) planned += words_at(len) ? 2 : 1;
+  // statistics settle).
+  std::vector<bool> words_at(lengths.size(), false);
+  for (std::size_t li = 0, n = 0; li < lengths.size() && n < kWordLengths; ++li)
+    if (options.key_words && !options.key && !options.alphabet && sample.size() < kWordColumns * std::size_t(lengths[li]))
+      words_at[li] = true, ++n;
+  const std::size_t planned = lengths.size() + std::size_t(std::count(words_at.begin(), words_at.end(), true));
   // Searches one length, by the statistics alone or from the key words; step counts the
   // searches run, for the progress line.
   auto try_length = [&](int len, const std::vector<std::vector<int>>* words, std::size_t step) {
@@ -159,7 +163,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   };
   for (std::size_t li = 0, step = 0; li < lengths.size() && !solved_len; ++li) {
     try_length(lengths[li], nullptr, step++);
-    if (solved_len || !words_at(lengths[li])) continue;
+    if (solved_len || !words_at[li]) continue;
     const std::vector<std::vector<int>> words = options.key_words(lengths[li]);
     if (!words.empty()) try_length(lengths[li], &words, step);
     ++step;

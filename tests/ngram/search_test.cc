@@ -263,6 +263,28 @@ TEST(Solve, AsksForNoKeyWordsWhereTheyAreNotNeeded) {
   EXPECT_EQ(asked, 0);
 }
 
+TEST(Solve, AsksForTheWordsOfThreeLengthsAtMost) {
+  // Letters drawn at random: no length is ever solved, and every one has short columns.
+  std::mt19937 gen(9);
+  Letters noise(300);
+  for (auto& l : noise) l = std::uint8_t(gen() % 32);
+  std::vector<int> asked;
+  SolveOptions o = seeded(2);
+  o.effort = 0.2;  // the search's depth does not matter here
+  o.key_words = [&](int len) {
+    asked.push_back(len);
+    return std::vector<std::vector<int>>{};
+  };
+  const SolveResult r = solve(shipped_model(), noise, o);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  // The first three lengths searched whose columns are short (under 150 letters: 3 and up).
+  std::vector<int> short_columns;
+  for (const LengthTrial& t : r.lengths)
+    if (t.key_len >= 3 && short_columns.size() < 3) short_columns.push_back(t.key_len);
+  EXPECT_EQ(short_columns.size(), 3u);
+  EXPECT_EQ(asked, short_columns);
+}
+
 TEST(Solve, RefusesWhatItCannotSearch) {
   const Case c;
   const Model& m = shipped_model();
