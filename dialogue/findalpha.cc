@@ -1,8 +1,6 @@
 // The alphabet-recovery screen.
 #include "dialogue/findalpha.h"
 
-#include <cerrno>
-
 #include "analysis/findalpha.h"
 #include "dialogue/report.h"
 #include "dialogue/tallies.h"
@@ -42,10 +40,8 @@ void findalpha() {
   say_text("\n\n\t* Символом 'x' обозначены неизвестные буквы"_cp);
   g.cipher_alph = found;
   // The file takes its place when the run ends well, with the result.
-  if (text_open_write(g.saved_alphabet, kAlphabetFile, Links::replace)) {
-    text_put_raw(g.saved_alphabet, found.data(), found.size());
-  } else {
-    report("\nalph_our.txt cannot be created!", errno);
+  if (const int error = save_alphabet(g.saved_alphabet, kAlphabetFile, found); error != 0) {
+    report("\nalph_our.txt cannot be created!", error);
     g.late_status = kStatusIo;
   }
   read_key();

@@ -1,6 +1,9 @@
 // Mixed-alphabet recovery: the Pk(X|Y) table, its listing pages, the alphabet found and
 // alph_our.txt, the fast table against position_prob, and recovery from long texts.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -98,6 +101,22 @@ TEST_F(FindAlphaTest, FiveAWithKeyAPlacesAAtOAndBAtHardSign) {
   EXPECT_EQ(std::string(g.cipher_alph.begin(), g.cipher_alph.end()), kFiveAAlphabet);
   EXPECT_EQ(err(), "");
   expect_columns_add_up_to_one();
+}
+
+TEST_F(FindAlphaTest, SavingTheAlphabetReplacesALinkAndSaysWhyItCannotSave) {
+  Alphabet a;
+  for (int i = 0; i < 32; ++i) a[std::size_t(i)] = std::uint8_t(0x9F - i);
+  write_file("other.txt", "keep");
+  ASSERT_EQ(::symlink("other.txt", "saved.txt"), 0);
+  TextWriter w;
+  ASSERT_EQ(save_alphabet(w, "saved.txt", a), 0);
+  ASSERT_TRUE(text_commit(w));
+  EXPECT_EQ(read_file("saved.txt"), std::string(a.begin(), a.end()));
+  EXPECT_EQ(read_file("other.txt"), "keep");  // the link was replaced, not followed
+
+  TextWriter nowhere;
+  EXPECT_EQ(save_alphabet(nowhere, "no-such-folder/alph.txt", a), ENOENT);
+  EXPECT_FALSE(file_exists("no-such-folder"));
 }
 
 TEST_F(FindAlphaTest, ListingHasOnePagePerCipherLetter) {

@@ -1,6 +1,7 @@
-// The alphabet file and position lookup.
+// The alphabet file, its saving, and position lookup.
 #include "text/alphabet.h"
 
+#include <cerrno>
 
 namespace morvane {
 
@@ -41,6 +42,12 @@ std::array<int, 256> alph_positions(const Alphabet& alph) {
   std::array<int, 256> pos{};
   for (int b = 0; b < 256; ++b) pos[static_cast<std::size_t>(b)] = alph_index(alph, static_cast<std::uint8_t>(b));
   return pos;
+}
+
+int save_alphabet(TextWriter& w, const std::string& name, const Alphabet& alph) {
+  if (!text_open_write(w, name, Links::replace)) return errno;
+  text_put_raw(w, alph.data(), alph.size());
+  return 0;
 }
 
 }  // namespace morvane

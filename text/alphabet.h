@@ -37,5 +37,9 @@ int alph_index(const Alphabet& alph, std::uint8_t b);
 // For every byte, its alph_index: what the deciphering pass looks up.
 std::array<int, 256> alph_positions(const Alphabet& alph);
 
+// Saves the alphabet as the file `name`, its 32 bytes: they go to a temporary file beside
+// it, which takes the name's place when w is committed (a link standing there is replaced,
+// not followed). Returns 0, or the errno of a file that could not be created.
+int save_alphabet(TextWriter& w, const std::string& name, const Alphabet& alph);
 
 }  // namespace morvane
