@@ -184,6 +184,7 @@ LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
       starts.push_back(fitted[std::size_t(order[std::size_t(rank[std::size_t(i)])])]);
     if (progress && !judged.empty()) progress(*std::max_element(judged.begin(), judged.end()), 0.5);
   }
+  if (starts.empty()) return {};  // no word of this length among the words: nothing searched
   // With a key given, more finalists start from scrambled alphabets.
   const int finalists = !given_alphabet && (given_key || len == 1) ? std::max(1, plan.finalists) : int(starts.size());
 

@@ -40,7 +40,8 @@ struct LengthResult {
 
 // Searches one key length. A given key or alphabet is kept as it is. With neither given,
 // the keys come from the beam, or from `words` (key words as letter indices) when that is
-// not null. `progress`, when set, hears now and then (from the calling thread) the best
+// not null; with no word of the space's key length among them nothing is searched and
+// the result has no restarts. `progress`, when set, hears now and then (from the calling thread) the best
 // full-context sum so far and the share of the work done at this length.
 LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
                            const std::optional<std::vector<int>>& key,

@@ -125,6 +125,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
       };
     const std::uint64_t seed = mix64(options.seed) ^ std::uint64_t(len) ^ (words ? 0x5744ull << 32 : 0);
     LengthResult found = search_length(space, plan, options.key, given_alphabet, words, seed, threads, hear);
+    if (found.restarts == 0) return;  // none of the words could be a key of this length
     for (const auto s : found.course) {
       best_sum = std::max(best_sum, s);
       result.course.push_back(double(best_sum) / kUnitsPerNat / windows);

@@ -263,7 +263,7 @@ TEST(Solve, AsksForNoKeyWordsWhereTheyAreNotNeeded) {
   EXPECT_EQ(asked, 0);
 }
 
-TEST(Solve, AsksForTheWordsOfThreeLengthsAtMost) {
+TEST(Solve, AsksForTheWordsOfThreeLengthsAtMostAndPassesOverWhatCannotBeAKey) {
   // Letters drawn at random: no length is ever solved, and every one has short columns.
   std::mt19937 gen(9);
   Letters noise(300);
@@ -277,6 +277,12 @@ TEST(Solve, AsksForTheWordsOfThreeLengthsAtMost) {
   };
   const SolveResult r = solve(shipped_model(), noise, o);
   ASSERT_EQ(r.status, SolveStatus::ok);
+  // Words that cannot be keys (out of range, or of another length) are passed over.
+  o.key_words = [](int len) { return std::vector<std::vector<int>>{{40, 1}, std::vector<int>(std::size_t(len), 32), {1}}; };
+  const SolveResult passed_over = solve(shipped_model(), noise, o);
+  ASSERT_EQ(passed_over.status, SolveStatus::ok);
+  EXPECT_FALSE(passed_over.best.from_words);
+  for (const LengthTrial& t : passed_over.lengths) EXPECT_EQ(t.words, 0) << t.key_len;
   // The first three lengths searched whose columns are short (under 150 letters: 3 and up).
   std::vector<int> short_columns;
   for (const LengthTrial& t : r.lengths)
