@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -224,6 +227,25 @@ TEST_P(WellFormed, LoadsNothingFromElsewhere) {
   const std::string style = page.one("//h:style");
   for (const char* bad : {"url(", "@import", "@font-face"}) EXPECT_EQ(style.find(bad), std::string::npos) << bad;
   EXPECT_EQ(page.all("//h:meta[@http-equiv]").size(), 0u);
+}
+
+// The page of each fixture, byte for byte as kept in golden/NAME.html (a change of the
+// page shows as a change of those files). MORVANE_UPDATE_GOLDEN=1 writes them instead.
+TEST_P(WellFormed, IsTheKeptPage) {
+  const std::string html = report_html(GetParam().make());
+  const std::string path = std::string(MORVANE_REPORT_GOLDEN_DIR) + "/" + GetParam().name + ".html";
+  if (const char* update = std::getenv("MORVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << html;
+    GTEST_SKIP() << "written " << path;
+  }
+  std::ifstream f(path, std::ios::binary);
+  ASSERT_TRUE(f) << "cannot read " << path;
+  const std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (html == kept) return;
+  std::size_t at = 0;
+  while (at < html.size() && at < kept.size() && html[at] == kept[at]) ++at;
+  const std::size_t from = at > 80 ? at - 80 : 0;
+  FAIL() << path << " differs at byte " << at << ":\n  kept: " << kept.substr(from, 200) << "\n  made: " << html.substr(from, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, WellFormed,
