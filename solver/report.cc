@@ -414,7 +414,7 @@ void Page::ic_chart() {
   // The band, then the grid over it, so the lines stay visible.
   out << "<rect id=\"ic-band\" x=\"" << px(left) << "\" y=\"" << px(y(kIcBandHigh)) << "\" width=\"" << px(W - left - right)
       << "\" height=\"" << px(y(kIcBandLow) - y(kIcBandHigh)) << "\" fill=\"" << kGreen
-      << "\" fill-opacity=\"0.13\"><title>Полоса, которую считает поиск длины ключа: ИС от " << num(kIcBandLow, 3)
+      << "\" fill-opacity=\"0.13\"><title>Полоса, в которой обычно лежит ИС столбцов русского текста: от " << num(kIcBandLow, 3)
       << " до " << num(kIcBandHigh, 3) << "</title></rect>\n";
   y_axis(out, y, lo, hi, step, left, W - right, "ИС");
 

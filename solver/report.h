@@ -17,8 +17,9 @@ namespace morvane::solver {
 
 inline constexpr int kReportTrialLengths = 16;  // trial key lengths 1..16 of the IC chart
 
-// The figures the IC chart draws as lines and the band.
-inline constexpr double kIcBandLow = 0.045;     // the band the key-length stage counts
+// The figures the IC chart draws as lines and the band: where the columns of Russian
+// text usually lie (the solver orders trial lengths by their IC, it counts no band).
+inline constexpr double kIcBandLow = 0.045;
 inline constexpr double kIcBandHigh = 0.065;
 inline constexpr double kIcRussian = 0.055;     // Russian text, about
 inline constexpr double kIcRandom = 1.0 / 32;   // letters drawn all alike

@@ -316,6 +316,10 @@ TEST(Report, IcChartHoldsEveryLengthWithTriedAndChosenMarked) {
   EXPECT_EQ(number(page.one("//*[@id='ic-chart']/@data-band-low")), 0.045);
   EXPECT_EQ(number(page.one("//*[@id='ic-chart']/@data-band-high")), 0.065);
   EXPECT_EQ(number(page.one("//*[@id='ic-chart']/@data-random")), 1.0 / 32);
+  // The band is where Russian text's columns lie; the length search counts no band.
+  const std::string band = page.one("//*[@id='ic-band']/s:title");
+  EXPECT_NE(band.find("русского текста"), std::string::npos) << band;
+  EXPECT_EQ(band.find("поиск"), std::string::npos) << band;
 }
 
 TEST(Report, ScoreChartsHoldTheLengthsInTheirOrderAndTheCourse) {
