@@ -14,6 +14,8 @@
 
 #include "base/frequencies.h"
 #include "platform/cp866.h"
+#include "report_css.h"
+#include "solver/report/charts.h"
 
 namespace morvane::solver {
 
@@ -236,7 +238,7 @@ struct ShadeScale {
 // ---------------------------------------------------------------- page pieces
 
 struct Page {
-  const ReportInput& in;
+  const RunRecord& in;
   std::ostream& out;
 
   double nats_lost(int position) const {
@@ -256,64 +258,6 @@ struct Page {
   void facts();
 };
 
-constexpr std::string_view kStyle = R"css(
-:root { color-scheme: light; }
-* { box-sizing: border-box; }
-body { margin: 0; background: #FFFFFF; color: #1A1A1A;
-  font-family: system-ui, "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.45; }
-main { max-width: 62rem; margin: 0 auto; padding: 1rem; }
-h1 { font-size: 1.5rem; margin: 0.2rem 0 0.6rem; }
-h2 { font-size: 1.15rem; margin: 0 0 0.4rem; }
-p { margin: 0.3rem 0; }
-section { border-top: 1px solid #C8C8C8; padding: 0.9rem 0; }
-.note { color: #444444; font-size: 0.92rem; }
-.verdict { border: 3px solid; border-radius: 6px; padding: 0.7rem 1rem; margin: 0.4rem 0 1rem; }
-.verdict.confident { border-color: #009E73; background: #EEF8F4; }
-.verdict.not-confident { border-color: #D55E00; border-style: double; border-width: 6px; background: #FDF0E8; }
-.verdict .headline { font-size: 1.3rem; font-weight: bold; margin: 0; }
-.chart-wrap { overflow-x: auto; }
-svg.chart { display: block; width: 100%; height: auto; }
-svg#freq-chart { max-width: 34rem; }
-svg.chart text { font-family: inherit; fill: #1A1A1A; }
-svg.chart .axis { stroke: #1A1A1A; stroke-width: 1; }
-svg.chart .grid { stroke: #D9D9D9; stroke-width: 1; }
-svg.chart .halo { paint-order: stroke; stroke: #FFFFFF; stroke-width: 4px; stroke-linejoin: round; }
-.pair-charts { display: grid; grid-template-columns: 1fr; gap: 1rem; }
-@media (min-width: 56rem) { .pair-charts { grid-template-columns: 1fr 1fr; } }
-ul.legend { list-style: none; padding: 0; margin: 0.3rem 0; display: flex; flex-wrap: wrap; gap: 0.3rem 1.2rem; font-size: 0.9rem; }
-ul.legend svg { width: 2.2em; height: 1em; vertical-align: -0.15em; margin-right: 0.3em; }
-dl.key { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1rem; margin: 0.5rem 0; }
-dl.key dt { font-weight: bold; }
-dl.key dd { margin: 0; overflow-wrap: anywhere; }
-.mono { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; }
-.lines { overflow-x: auto; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 0.95rem; }
-.pair { margin: 0 0 0.55rem; white-space: pre; }
-.pair .plain { color: #000000; font-weight: bold; }
-.pair .cipher { color: #555555; }
-.unsure { background: #FFE0C2; text-decoration: underline wavy #D55E00; text-decoration-skip-ink: none; }
-table { border-collapse: collapse; font-size: 0.92rem; }
-th, td { text-align: left; padding: 0.15rem 0.8rem 0.15rem 0; vertical-align: top; }
-td.n, th.n { text-align: right; }
-table.facts th { font-weight: normal; color: #444444; }
-table.facts td { overflow-wrap: anywhere; word-break: break-all; }
-@media (max-width: 40rem) {
-  main { padding: 0.6rem; }
-  dl.key { grid-template-columns: 1fr; }
-  dl.key dd { margin-bottom: 0.3rem; }
-  svg.chart { min-width: 34rem; }
-  svg.chart.narrow { min-width: 0; }
-}
-@media print {
-  @page { margin: 14mm; }
-  body { font-size: 10pt; }
-  main { max-width: none; padding: 0; }
-  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-  section, .verdict { break-inside: avoid; }
-  .chart-wrap, .lines { overflow: visible; }
-  svg.chart { min-width: 0; }
-  .pair { white-space: pre-wrap; }
-}
-)css";
 
 void Page::head() {
   out << "<!DOCTYPE html>\n"
@@ -323,7 +267,7 @@ void Page::head() {
          "<meta name=\"generator\" content=\"morvane-solve "
       << esc(in.version) << "\" />\n<title>" << (in.confident ? "" : "Нет уверенного решения — ")
       << "Отчёт morvane-solve: " << esc(in.input_name.empty() ? "-" : in.input_name)
-      << "</title>\n<style>" << kStyle << "</style>\n</head>\n";
+      << "</title>\n<style>\n" << embedded::kReportCss << "</style>\n</head>\n";
 }
 
 void Page::verdict() {
@@ -381,118 +325,10 @@ void y_axis(std::ostream& out, const Scale& y, double lo, double hi, double step
 }
 
 void Page::ic_chart() {
-  // Which lengths were tried, and the range every value of the chart falls in.
-  auto tried = [&](int len) {
-    return std::any_of(in.lengths.begin(), in.lengths.end(), [&](const ReportLength& l) { return l.key_len == len; });
-  };
-  double lo = kIcRandom, hi = kIcBandHigh;
-  bool any = false;
-  for (const ReportIc& r : in.ic) {
-    for (double v : r.columns)
-      if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v), any = true;
-    if (std::isfinite(r.mean)) lo = std::min(lo, r.mean), hi = std::max(hi, r.mean);
-  }
-  const double step = nice_step(lo, hi, 5);
-  lo = std::floor(lo / step) * step;
-  hi = std::ceil(hi / step) * step;
-
-  const double W = 720, H = 380, left = 62, right = 12, top = 28, bottom = 318;
-  const double slot = (W - left - right) / kReportTrialLengths;
-  const Scale y{lo, hi, bottom, top};
-  auto slot_x = [&](int len) { return left + slot * (len - 1); };
-
-  out << "<section id=\"ic\">\n<h2>Индекс совпадений (ИС) по пробной длине ключа</h2>\n"
-         "<p class=\"note\">Для каждой пробной длины ключа текст делится на столбцы (буквы через столько "
-         "позиций); у истинной длины и её кратных ИС столбцов близок к русскому тексту, у прочих — к "
-         "случайным буквам.</p>\n<div class=\"chart-wrap\">\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"ic-chart\" class=\"chart\" viewBox=\"0 0 "
-      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"ic-chart-title\" data-band-low=\"" << raw(kIcBandLow)
-      << "\" data-band-high=\"" << raw(kIcBandHigh) << "\" data-russian=\"" << raw(kIcRussian) << "\" data-random=\""
-      << raw(kIcRandom) << "\" data-chosen=\"" << in.key_len << "\">\n<title id=\"ic-chart-title\">ИС по пробной длине ключа 1–"
-      << kReportTrialLengths << "; выбрана длина " << in.key_len << "</title>\n<defs>"
-      << hatch_pattern("ic-chosen-hatch", "#F6D38A", 45) << "</defs>\n";
-  // The band, then the grid over it, so the lines stay visible.
-  out << "<rect id=\"ic-band\" x=\"" << px(left) << "\" y=\"" << px(y(kIcBandHigh)) << "\" width=\"" << px(W - left - right)
-      << "\" height=\"" << px(y(kIcBandLow) - y(kIcBandHigh)) << "\" fill=\"" << kGreen
-      << "\" fill-opacity=\"0.13\"><title>Полоса, в которой обычно лежит ИС столбцов русского текста: от " << num(kIcBandLow, 3)
-      << " до " << num(kIcBandHigh, 3) << "</title></rect>\n";
-  y_axis(out, y, lo, hi, step, left, W - right, "ИС");
-
-  // Tried and chosen lengths: backgrounds behind their slots.
-  for (int len = 1; len <= kReportTrialLengths; ++len) {
-    if (len == in.key_len) {
-      out << "<rect x=\"" << px(slot_x(len) + 1) << "\" y=\"" << px(top) << "\" width=\"" << px(slot - 2) << "\" height=\""
-          << px(bottom - top) << "\" fill=\"url(#ic-chosen-hatch)\" fill-opacity=\"0.6\" stroke=\"" << kOrange
-          << "\" stroke-width=\"3\" />\n<text x=\"" << px(slot_x(len) + slot / 2) << "\" y=\"" << px(top - 8)
-          << "\" text-anchor=\"middle\" font-size=\"12\" font-weight=\"bold\">выбрана</text>\n";
-    } else if (tried(len)) {
-      out << "<rect x=\"" << px(slot_x(len) + 1) << "\" y=\"" << px(top) << "\" width=\"" << px(slot - 2) << "\" height=\""
-          << px(bottom - top) << "\" fill=\"" << kSky << "\" fill-opacity=\"0.22\" stroke=\"" << kSky
-          << "\" stroke-dasharray=\"4 3\" />\n";
-    }
-  }
-  // Reference lines with their labels at the right end.
-  out << "<line id=\"ic-russian\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(y(kIcRussian))
-      << "\" y2=\"" << px(y(kIcRussian)) << "\" stroke=\"" << kGreen << "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />\n"
-      << "<line id=\"ic-random\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(y(kIcRandom))
-      << "\" y2=\"" << px(y(kIcRandom)) << "\" stroke=\"" << kGrey << "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />\n";
-
-  for (int len = 1; len <= kReportTrialLengths; ++len) {
-    const ReportIc& r = in.ic[static_cast<std::size_t>(len - 1)];
-    const double cx = slot_x(len) + slot / 2;
-    out << "<g class=\"ic-length\" data-key-len=\"" << len << "\" data-mean=\"" << raw(r.mean) << "\" data-columns=\""
-        << raw_list(r.columns) << "\" data-tried=\"" << (tried(len) ? "true" : "false") << "\" data-chosen=\""
-        << (len == in.key_len ? "true" : "false") << "\">\n<title>Длина " << len << ": средний ИС " << num(r.mean, 4);
-    if (!r.columns.empty()) {
-      out << "; по столбцам:";
-      for (double v : r.columns) out << ' ' << num(v, 4);
-    }
-    out << (len == in.key_len ? " (выбрана)" : tried(len) ? " (испытана)" : "") << "</title>\n";
-    const std::size_t n = r.columns.size();
-    const double spread = std::min(slot * 0.7, 4.0 * static_cast<double>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!std::isfinite(r.columns[i])) continue;
-      const double cxi = n > 1 ? cx - spread / 2 + spread * static_cast<double>(i) / static_cast<double>(n - 1) : cx;
-      out << "<circle class=\"ic-column\" cx=\"" << px(cxi) << "\" cy=\"" << px(y(r.columns[i])) << "\" r=\"2.6\" fill=\""
-          << kBlue << "\" fill-opacity=\"0.75\" data-column=\"" << i << "\" data-ic=\"" << raw(r.columns[i]) << "\" />\n";
-    }
-    if (std::isfinite(r.mean) && (n > 0 || r.mean > 0)) {
-      out << "<line class=\"ic-mean\" x1=\"" << px(cx - slot * 0.4) << "\" x2=\"" << px(cx + slot * 0.4) << "\" y1=\""
-          << px(y(r.mean)) << "\" y2=\"" << px(y(r.mean)) << "\" stroke=\"" << kVermillion << "\" stroke-width=\"4\" />\n";
-    }
-    out << "<text x=\"" << px(cx) << "\" y=\"" << px(bottom + 18) << "\" text-anchor=\"middle\" font-size=\"14\""
-        << (tried(len) || len == in.key_len ? " font-weight=\"bold\"" : "") << ">" << len << "</text>\n<text x=\"" << px(cx)
-        << "\" y=\"" << px(bottom + 34) << "\" text-anchor=\"middle\" font-size=\"10\">" << num(r.mean, 3)
-        << "</text>\n</g>\n";
-  }
-  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
-      << px(bottom) << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(H - 6)
-      << "\" text-anchor=\"middle\" font-size=\"13\">пробная длина ключа (под номером — средний ИС)</text>\n";
-  if (!any) {
-    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
-        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
-  }
-  out << "</svg>\n</div>\n<ul class=\"legend\">\n"
-      << legend_item(std::string("<line x1=\"4\" x2=\"40\" y1=\"10\" y2=\"10\" stroke=\"") + kVermillion + "\" stroke-width=\"4\" />",
-                     "средний ИС по столбцам")
-      << legend_item(std::string("<circle cx=\"14\" cy=\"10\" r=\"3\" fill=\"") + kBlue + "\" /><circle cx=\"28\" cy=\"7\" r=\"3\" fill=\"" +
-                         kBlue + "\" />",
-                     "ИС каждого столбца")
-      << legend_item(std::string("<rect x=\"2\" y=\"3\" width=\"40\" height=\"14\" fill=\"") + kGreen + "\" fill-opacity=\"0.13\" />",
-                     "полоса " + num(kIcBandLow, 3) + "–" + num(kIcBandHigh, 3))
-      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGreen +
-                         "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />",
-                     "русский текст ≈ " + num(kIcRussian, 3))
-      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGrey +
-                         "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />",
-                     "случайные буквы 1/32 ≈ " + num(kIcRandom, 4))
-      << legend_item(std::string("<rect x=\"6\" y=\"2\" width=\"32\" height=\"16\" fill=\"") + kSky +
-                         "\" fill-opacity=\"0.22\" stroke=\"" + kSky + "\" stroke-dasharray=\"4 3\" />",
-                     "испытанные длины")
-      << legend_item(std::string("<rect x=\"6\" y=\"2\" width=\"32\" height=\"16\" fill=\"#F6D38A\" stroke=\"") + kOrange +
-                         "\" stroke-width=\"3\" />",
-                     "выбранная длина")
-      << "</ul>\n</section>\n";
+  std::string s;
+  report::Xml x(s);
+  report::ic_chart(x, in);
+  out << s;
 }
 
 void Page::score_charts() {
@@ -518,7 +354,7 @@ void Page::score_charts() {
 struct Range {
   double lo, hi, step;
 };
-Range score_range(const ReportInput& in, const std::vector<double>& values) {
+Range score_range(const RunRecord& in, const std::vector<double>& values) {
   double lo = std::min(in.typical_random, in.typical_russian), hi = std::max(in.typical_random, in.typical_russian);
   for (double v : values)
     if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
@@ -528,7 +364,7 @@ Range score_range(const ReportInput& in, const std::vector<double>& values) {
   return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
 }
 
-void typical_lines(std::ostream& out, const ReportInput& in, const Scale& y, double x0, double x1, const std::string& prefix) {
+void typical_lines(std::ostream& out, const RunRecord& in, const Scale& y, double x0, double x1, const std::string& prefix) {
   out << "<line id=\"" << prefix << "-russian\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\"" << px(y(in.typical_russian))
       << "\" y2=\"" << px(y(in.typical_russian)) << "\" stroke=\"" << kGreen << "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" data-value=\""
       << raw(in.typical_russian) << "\"><title>Типичная оценка русского текста: " << num(in.typical_russian, 3)
@@ -539,9 +375,9 @@ void typical_lines(std::ostream& out, const ReportInput& in, const Scale& y, dou
 }
 
 void Page::length_chart() {
-  int slots = kReportTrialLengths;
+  int slots = ngram::kTrialLengths;
   std::vector<double> scores;
-  for (const ReportLength& l : in.lengths) slots = std::max(slots, l.key_len), scores.push_back(l.score);
+  for (const ngram::LengthTrial& l : in.lengths) slots = std::max(slots, l.key_len), scores.push_back(l.score);
   const Range r = score_range(in, scores);
   const double W = 480, H = 320, left = 62, right = 10, top = 16, bottom = 272;
   const double slot = (W - left - right) / slots;
@@ -558,7 +394,7 @@ void Page::length_chart() {
     out << "<text x=\"" << px(cx) << "\" y=\"" << px(bottom + 17) << "\" text-anchor=\"middle\" font-size=\"12\">" << len << "</text>\n";
   }
   for (std::size_t i = 0; i < in.lengths.size(); ++i) {
-    const ReportLength& l = in.lengths[i];
+    const ngram::LengthTrial& l = in.lengths[i];
     const bool chosen = l.key_len == in.key_len;
     const double cx = left + slot * (l.key_len - 0.5), cy = y(l.score);
     out << "<g class=\"length-score\" data-key-len=\"" << l.key_len << "\" data-score=\"" << raw(l.score) << "\" data-order=\""
@@ -704,31 +540,31 @@ void Page::frequency_chart() {
   out << "</tbody>\n</table>\n</details>\n</section>\n";
 }
 
-std::string dictionary_phrase(const ReportInput& in) {
+std::string dictionary_phrase(const RunRecord& in) {
   const std::string len = std::to_string(in.key_len);
-  switch (in.dictionary) {
-    case DictionaryCheck::found:
+  switch (in.rotation.found) {
+    case DictionaryFound::found:
       return "ключевое слово есть в словаре слов из " + len + " букв" +
              std::string(in.key_from_words ? "; ключ найден перебором слов словаря" : "");
-    case DictionaryCheck::not_found:
+    case DictionaryFound::not_found:
       return "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
-    case DictionaryCheck::no_dictionary:
+    case DictionaryFound::no_dictionary:
       return "словаря слов из " + len + " букв нет, слово не проверено";
-    case DictionaryCheck::unreadable:
+    case DictionaryFound::unreadable:
       return "словарь слов из " + len + " букв не удалось прочесть, слово не проверено";
-    case DictionaryCheck::not_checked:
+    case DictionaryFound::not_checked:
       break;
   }
   return in.key_given ? "ключевое слово задано, по словарю не проверялось" : "не проверялось";
 }
 
-const char* dictionary_code(DictionaryCheck d) {
+const char* dictionary_code(DictionaryFound d) {
   switch (d) {
-    case DictionaryCheck::found: return "found";
-    case DictionaryCheck::not_found: return "not_found";
-    case DictionaryCheck::no_dictionary: return "no_dictionary";
-    case DictionaryCheck::unreadable: return "unreadable";
-    case DictionaryCheck::not_checked: break;
+    case DictionaryFound::found: return "found";
+    case DictionaryFound::not_found: return "not_found";
+    case DictionaryFound::no_dictionary: return "no_dictionary";
+    case DictionaryFound::unreadable: return "unreadable";
+    case DictionaryFound::not_checked: break;
   }
   return "not_checked";
 }
@@ -740,16 +576,16 @@ void Page::alphabet_strip() {
       << in.key_len << "\">" << in.key_len << (in.key_len_given ? " (задана)" : "") << "</dd>\n<dt>Ключевое слово</dt><dd id=\"key-word\" class=\"mono\" data-key-word=\""
       << esc(in.key_word) << "\" data-given=\"" << (in.key_given ? "true" : "false") << "\">" << esc(in.key_word)
       << (in.key_given ? " (задано)" : "") << "</dd>\n<dt>Проверка по словарю</dt><dd id=\"dictionary-check\" data-check=\""
-      << dictionary_code(in.dictionary) << "\" data-file=\"" << esc(in.dictionary_file) << "\" data-key-from-words=\""
+      << dictionary_code(in.rotation.found) << "\" data-file=\"" << esc(in.rotation.dictionary) << "\" data-key-from-words=\""
       << (in.key_from_words ? "true" : "false") << "\">" << dictionary_phrase(in)
-      << (in.dictionary_file.empty() ? "" : " (<span class=\"mono\">" + esc(in.dictionary_file) + "</span>)") << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
-      << in.rotation << "\">Ключ и алфавит определены лишь с точностью до общего сдвига: сдвиг всех букв ключа "
+      << (in.rotation.dictionary.empty() ? "" : " (<span class=\"mono\">" + esc(in.rotation.dictionary) + "</span>)") << "</dd>\n<dt>Поворот</dt><dd id=\"rotation\" data-rotation=\""
+      << in.rotation.shift << "\">Ключ и алфавит определены лишь с точностью до общего сдвига: сдвиг всех букв ключа "
          "и поворот алфавита на одно и то же число позиций дают ту же расшифровку. ";
   if (in.key_given || in.alphabet_given) {
     out << "Показан поворот, заданный ключом или алфавитом.";
-  } else if (in.dictionary == DictionaryCheck::found) {
+  } else if (in.rotation.found == DictionaryFound::found) {
     out << "Показан поворот, при котором ключевое слово есть в словаре"
-        << (in.rotation ? " (сдвиг на " + std::to_string(in.rotation) + " от найденного поиском)" : "") << ".";
+        << (in.rotation.shift ? " (сдвиг на " + std::to_string(in.rotation.shift) + " от найденного поиском)" : "") << ".";
   } else {
     out << "Показан поворот, найденный поиском.";
   }
@@ -895,7 +731,7 @@ void Page::candidates() {
   out << "<section id=\"candidates\">\n<h2>Лучшие кандидаты</h2>\n<table>\n<thead><tr><th class=\"n\">№</th><th class=\"n\">длина "
          "ключа</th><th>ключевое слово</th><th class=\"n\">оценка, нат на букву</th></tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < in.top.size(); ++i) {
-    const ReportCandidate& c = in.top[i];
+    const ShownCandidate& c = in.top[i];
     out << "<tr class=\"candidate\" data-key-len=\"" << c.key_len << "\" data-key-word=\"" << esc(c.key_word) << "\" data-score=\""
         << raw(c.score) << "\"><td class=\"n\">" << i + 1 << "</td><td class=\"n\">" << c.key_len << "</td><td class=\"mono\">"
         << esc(c.key_word) << "</td><td class=\"n\">" << num(c.score, 3) << "</td></tr>\n";
@@ -924,12 +760,8 @@ void Page::facts() {
 
 }  // namespace
 
-bool is_unsure(const ReportInput& in, int position) {
-  if (in.alphabet_given || position < 0 || position >= kLetters) return false;
-  return in.confidence[static_cast<std::size_t>(position)] * static_cast<double>(in.letters_used) < kUnsureBelowNats;
-}
 
-void write_report(std::ostream& out, const ReportInput& in) {
+void write_report(std::ostream& out, const RunRecord& in) {
   Page page{in, out};
   page.head();
   out << "<body>\n<main>\n<h1>morvane-solve: отчёт о вскрытии шифра</h1>\n";
@@ -944,7 +776,7 @@ void write_report(std::ostream& out, const ReportInput& in) {
   out << "</main>\n</body>\n</html>\n";
 }
 
-std::string report_html(const ReportInput& in) {
+std::string report_html(const RunRecord& in) {
   std::ostringstream s;
   write_report(s, in);
   return s.str();

@@ -111,24 +111,13 @@ bool write_stdout(std::string_view bytes) {
   return false;
 }
 
-DictionaryCheck report_check(DictionaryFound f) {
-  switch (f) {
-    case DictionaryFound::found: return DictionaryCheck::found;
-    case DictionaryFound::not_found: return DictionaryCheck::not_found;
-    case DictionaryFound::no_dictionary: return DictionaryCheck::no_dictionary;
-    case DictionaryFound::unreadable: return DictionaryCheck::unreadable;
-    case DictionaryFound::not_checked: break;
-  }
-  return DictionaryCheck::not_checked;
-}
-
 // The solution as shown: in the rotation whose key word the dictionary holds (when the
 // key and the alphabet were both free to turn), each candidate in its own.
 struct Shown {
   ngram::Candidate best;
   std::array<double, kLetters> confidence{};  // per position of best.alphabet
   Rotation rotation;
-  std::vector<ReportCandidate> top;
+  std::vector<ShownCandidate> top;
 };
 
 Shown shown(const ngram::SolveResult& result, bool rotatable) {
@@ -314,20 +303,12 @@ Status run_solve(const Options& o) {
   }
 
   Summary s;
-  ReportInput& r = s.report;
+  RunRecord& r = s.record;
   const Shown shown_solution = shown(result, !key && !alphabet);
   const ngram::Candidate& best = shown_solution.best;
   const AlphabetArray& best_alphabet = best.alphabet;
   r.top = shown_solution.top;
-  if (!key && !alphabet) {
-    const Rotation& rot = shown_solution.rotation;
-    r.rotation = rot.shift;
-    r.dictionary = report_check(rot.found);
-    r.dictionary_file = rot.dictionary;
-    s.dictionary = rot.found;
-    s.dictionary_file = rot.dictionary;
-    s.dictionary_words = rot.words_found;
-  }
+  r.rotation = shown_solution.rotation;
 
   // The second pass: the plaintext, and the start of both texts for the report.
   DecipherStream plain(in_enc, out_enc, best.key, best_alphabet);
@@ -382,11 +363,8 @@ Status run_solve(const Options& o) {
   s.threshold = russian_threshold(r.typical_russian, r.typical_random, result.letters_used, key.has_value(),
                                   alphabet.has_value());
   r.confident = best.score >= s.threshold;
-  for (int n = 0; n < kReportTrialLengths && n < ngram::kTrialLengths; ++n) {
-    const ngram::LengthIc& ic = result.ic[static_cast<std::size_t>(n)];
-    r.ic[static_cast<std::size_t>(n)] = {ic.key_len, ic.columns, ic.mean};
-  }
-  for (const ngram::LengthTrial& t : result.lengths) r.lengths.push_back({t.key_len, t.score, t.words});
+  r.ic = result.ic;
+  r.lengths = result.lengths;
   r.key_len = best.key_len;
   r.key_len_given = o.key_len_given || key.has_value();
   r.course = result.course;

@@ -21,25 +21,25 @@ std::string format(const char* fmt, double value) {
   return buf;
 }
 
-std::string alphabet_utf8(const ReportInput& r) {
+std::string alphabet_utf8(const RunRecord& r) {
   std::string s;
   for (const int index : r.alphabet) put_letter(s, index, true, Encoding::utf8);
   return s;
 }
 
 std::string dictionary_note(const Summary& s) {
-  const ReportInput& r = s.report;
+  const RunRecord& r = s.record;
   const std::string len = std::to_string(r.key_len);
   if (r.key_given) return "given";
   if (r.alphabet_given) return "the alphabet was given, so the key cannot be rotated";
-  switch (s.dictionary) {
+  switch (r.rotation.found) {
     case DictionaryFound::found:
       return "found in the dictionary " + len + "." +
-             (s.dictionary_words > 1 ? " (" + std::to_string(s.dictionary_words) + " rotations' words are there)" : "") +
+             (r.rotation.words_found > 1 ? " (" + std::to_string(r.rotation.words_found) + " rotations' words are there)" : "") +
              (r.key_from_words ? "; found by trying its words as keys" : "");
     case DictionaryFound::not_found: return "no rotation's word is in the dictionary " + len + ".";
     case DictionaryFound::no_dictionary: return "no dictionary of " + len + "-letter words";
-    case DictionaryFound::unreadable: return "the dictionary " + s.dictionary_file + " could not be read";
+    case DictionaryFound::unreadable: return "the dictionary " + r.rotation.dictionary + " could not be read";
     case DictionaryFound::not_checked: break;
   }
   return "not checked";
@@ -65,7 +65,7 @@ std::string range(int lo, int hi) {
 const char* verdict_text(bool confident) { return confident ? "looks like Russian" : "no confident solution"; }
 
 std::string summary_text(const Summary& s) {
-  const ReportInput& r = s.report;
+  const RunRecord& r = s.record;
   const Encoding e = s.output_encoding;
   std::string t;
   t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " + r.encoding;
@@ -98,14 +98,14 @@ std::string summary_text(const Summary& s) {
 
 nlohmann::ordered_json summary_json(const Summary& s) {
   using json = nlohmann::ordered_json;
-  const ReportInput& r = s.report;
+  const RunRecord& r = s.record;
   json ic = json::array();
-  for (const ReportIc& i : r.ic) ic.push_back({{"key_length", i.key_len}, {"columns", i.columns}, {"mean", i.mean}});
+  for (const ngram::LengthIc& i : r.ic) ic.push_back({{"key_length", i.key_len}, {"columns", i.columns}, {"mean", i.mean}});
   json lengths = json::array();
-  for (const ReportLength& l : r.lengths)
-    lengths.push_back({{"key_length", l.key_len}, {"score", l.score}, {"dictionary_words", l.dictionary_words}});
+  for (const ngram::LengthTrial& l : r.lengths)
+    lengths.push_back({{"key_length", l.key_len}, {"score", l.score}, {"dictionary_words", l.words}});
   json top = json::array();
-  for (const ReportCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
+  for (const ShownCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
   std::vector<int> key;
   for (std::size_t i = 0; i < r.key_word.size();) key.push_back(static_cast<int>(utf8_next(r.key_word, i)) - 0x410);
   // The table's four-decimal figures, not the nearest floats' long tails.
@@ -138,10 +138,10 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"alphabet", alphabet_utf8(r)},
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},
-      {"rotation", r.rotation},
-      {"dictionary", {{"check", dictionary_json(s.dictionary)},
-                      {"file", s.dictionary_file},
-                      {"rotations_found", s.dictionary_words},
+      {"rotation", r.rotation.shift},
+      {"dictionary", {{"check", dictionary_json(r.rotation.found)},
+                      {"file", r.rotation.dictionary},
+                      {"rotations_found", r.rotation.words_found},
                       {"key_from_words", r.key_from_words}}},
       {"confidence", r.confidence},
       {"unsure_positions", unsure},

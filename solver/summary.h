@@ -1,5 +1,5 @@
 // What a run says about its result: the summary on the error stream and the same facts
-// as one JSON object, both from the figures the report page shows.
+// as one JSON object, both from the run's record that the report page shows.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -9,20 +9,18 @@
 
 #include "solver/encoding.h"
 #include "solver/key_word.h"
-#include "solver/report.h"
+#include "solver/run_record.h"
 #include "solver/status.h"
 
 namespace morvane::solver {
 
+// The run's record and what only the summaries say of the run.
 struct Summary {
-  ReportInput report;               // every figure of the page
+  RunRecord record;                 // every figure of the page
   std::string plain;                // where the plaintext went: a file, "-", or "" for nowhere
   Encoding output_encoding = Encoding::utf8;
   int min_key_len = 1;              // the key lengths considered
   int max_key_len = 16;
-  DictionaryFound dictionary = DictionaryFound::not_checked;
-  std::string dictionary_file;      // the dictionary looked in, if any
-  int dictionary_words = 0;         // rotations whose key word that dictionary holds
   bool show_top = false;            // --top was asked for
   double threshold = 0;             // the score a letter that looks like Russian reaches
   bool searched = true;             // false when the key and the alphabet were both given

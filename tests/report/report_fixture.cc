@@ -29,7 +29,7 @@
 #include "solver/report.h"
 
 using morvane::kLetters;
-using morvane::solver::ReportInput;
+using morvane::solver::RunRecord;
 
 namespace {
 
@@ -45,7 +45,7 @@ double coincidence(const std::vector<int>& letters, std::size_t from, std::size_
 }
 
 // The figures in the shape of morvane-solve's --json, so one check reads both.
-nlohmann::json to_json(const ReportInput& in) {
+nlohmann::json to_json(const RunRecord& in) {
   using nlohmann::json;
   std::string alphabet;
   for (int b : in.alphabet) alphabet += morvane::cp866_to_utf8(std::string(1, static_cast<char>(morvane::letter_byte(b))));
@@ -68,7 +68,7 @@ nlohmann::json to_json(const ReportInput& in) {
       {"key_length", in.key_len},
       {"key", in.key_word},
       {"alphabet", alphabet},
-      {"rotation", in.rotation},
+      {"rotation", in.rotation.shift},
       {"dictionary", {{"check", "not_found"}}},
       {"confidence", in.confidence},
       {"unsure_positions", unsure},
@@ -164,7 +164,7 @@ int page_mode(char** argv) {
   const std::string slice = cut_slice(text, want, gen, plain);
   if (slice.empty()) return std::cerr << "report_fixture: the text is too short\n", 1;
 
-  ReportInput in;
+  RunRecord in;
   std::iota(in.alphabet.begin(), in.alphabet.end(), 0);
   std::shuffle(in.alphabet.begin(), in.alphabet.end(), gen);
   const int key_len = 8;
@@ -193,7 +193,7 @@ int page_mode(char** argv) {
   in.typical_russian = -2.41;
   in.typical_random = -4.02;
   in.score = solved ? -2.387 : -3.91;
-  for (int len = 1; len <= morvane::solver::kReportTrialLengths; ++len) {
+  for (int len = 1; len <= morvane::ngram::kTrialLengths; ++len) {
     auto& r = in.ic[static_cast<std::size_t>(len - 1)];
     r.key_len = len;
     for (int c = 0; c < len; ++c) r.columns.push_back(coincidence(cipher, static_cast<std::size_t>(c), static_cast<std::size_t>(len)));
@@ -206,7 +206,7 @@ int page_mode(char** argv) {
   std::string key_word;
   for (int k : key) key_word += static_cast<char>(morvane::letter_byte(k));
   in.key_word = morvane::cp866_to_utf8(key_word);
-  in.dictionary = morvane::solver::DictionaryCheck::not_found;
+  in.rotation.found = morvane::solver::DictionaryFound::not_found;
   for (std::size_t i = 0; i < plain.size(); ++i) {
     ++in.cipher_counts[static_cast<std::size_t>(cipher[i])];
     ++in.plain_counts[static_cast<std::size_t>(solved ? plain[i] : (plain[i] * 7 + 3) % kLetters)];

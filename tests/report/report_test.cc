@@ -24,8 +24,8 @@ namespace morvane::solver {
 namespace {
 
 // A small run that found key length 3: every field filled, a few alphabet positions unsure.
-ReportInput sample() {
-  ReportInput in;
+RunRecord sample() {
+  RunRecord in;
   in.input_name = "secret.txt";
   in.encoding = "cp866";
   in.model = "/usr/share/morvane/ru.model";
@@ -40,8 +40,8 @@ ReportInput sample() {
   in.score = -2.387;
   in.typical_russian = -2.41;
   in.typical_random = -4.02;
-  for (int len = 1; len <= kReportTrialLengths; ++len) {
-    ReportIc& r = in.ic[static_cast<std::size_t>(len - 1)];
+  for (int len = 1; len <= ngram::kTrialLengths; ++len) {
+    ngram::LengthIc& r = in.ic[static_cast<std::size_t>(len - 1)];
     r.key_len = len;
     double sum = 0;
     for (int c = 0; c < len; ++c) {
@@ -55,8 +55,8 @@ ReportInput sample() {
   in.key_len = 3;
   in.course = {-4.0, -3.5, -3.0, -2.6, -2.4, -2.387};
   in.key_word = "КОТ";
-  in.rotation = 5;
-  in.dictionary = DictionaryCheck::found;
+  in.rotation.shift = 5;
+  in.rotation.found = DictionaryFound::found;
   for (int q = 0; q < kLetters; ++q) {
     in.alphabet[static_cast<std::size_t>(q)] = (q * 5 + 7) % kLetters;  // 5 is prime to 32
     // 0.01 nats a letter over 1000 letters is 10 nats; positions 30 and 31 fall below 3.
@@ -137,12 +137,12 @@ double number(const std::string& s) { return std::stod(s); }
 
 struct PageCase {
   const char* name;
-  ReportInput (*make)();
+  RunRecord (*make)();
 };
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
-ReportInput hostile() {
-  ReportInput in = sample();
+RunRecord hostile() {
+  RunRecord in = sample();
   in.input_name = "<script>alert(1)</script> & \"x\" 'y' \xFF\xFE bad \x01\x1B utf-8 \xED\xA0\x80";
   in.key_word = "</b><i>";
   in.model = "]]> <!-- -->";
@@ -153,24 +153,24 @@ ReportInput hostile() {
   in.top = {{3, "<&>", -2.4}, {6, "\"'", -2.5}};
   return in;
 }
-ReportInput empty() { return ReportInput{}; }
-ReportInput unconfident() {
-  ReportInput in = sample();
+RunRecord empty() { return RunRecord{}; }
+RunRecord unconfident() {
+  RunRecord in = sample();
   in.confident = false;
   in.score = -3.9;
   return in;
 }
-ReportInput given() {
-  ReportInput in = sample();
+RunRecord given() {
+  RunRecord in = sample();
   in.key_given = in.alphabet_given = in.key_len_given = true;
-  in.dictionary = DictionaryCheck::not_checked;
+  in.rotation.found = DictionaryFound::not_checked;
   in.confidence.fill(0);
   in.lengths = {{3, -2.387}};
   in.course.clear();
   return in;
 }
-ReportInput long_run() {
-  ReportInput in = sample();
+RunRecord long_run() {
+  RunRecord in = sample();
   in.letters = 1000000;
   for (int i = 0; i < 50000; ++i) in.course.push_back(-4 + 1.6 * i / 50000.0);
   in.lengths.push_back({20, -2.6});  // a length beyond the trial range
@@ -180,8 +180,8 @@ ReportInput long_run() {
   in.cipher_text = cipher;
   return in;
 }
-ReportInput odd_numbers() {
-  ReportInput in = sample();
+RunRecord odd_numbers() {
+  RunRecord in = sample();
   in.score = std::nan("");
   in.typical_random = -HUGE_VAL;
   in.ic[2].columns = {std::nan(""), 0.05, HUGE_VAL};
@@ -283,7 +283,7 @@ TEST(Report, VerdictComesFirstAndSaysWhetherTheSolutionIsConfident) {
     const char* headline;
   } cases[] = {{true, "verdict confident", "Похоже на русский текст"}, {false, "verdict not-confident", "Уверенного решения нет"}};
   for (const Case& c : cases) {
-    ReportInput in = sample();
+    RunRecord in = sample();
     in.confident = c.confident;
     const Page page(report_html(in));
     ASSERT_TRUE(page.ok()) << page.errors();
@@ -299,13 +299,13 @@ TEST(Report, VerdictComesFirstAndSaysWhetherTheSolutionIsConfident) {
 }
 
 TEST(Report, IcChartHoldsEveryLengthWithTriedAndChosenMarked) {
-  const ReportInput in = sample();
+  const RunRecord in = sample();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   EXPECT_EQ(page.one("//*[@id='ic-chart']/@data-chosen"), "3");
-  for (int len = 1; len <= kReportTrialLengths; ++len) {
+  for (int len = 1; len <= ngram::kTrialLengths; ++len) {
     const std::string g = "//s:g[@class='ic-length'][@data-key-len='" + std::to_string(len) + "']";
-    const ReportIc& r = in.ic[static_cast<std::size_t>(len - 1)];
+    const ngram::LengthIc& r = in.ic[static_cast<std::size_t>(len - 1)];
     EXPECT_EQ(number(page.one(g + "/@data-mean")), r.mean) << len;
     const auto cols = page.all(g + "/s:circle/@data-ic");
     ASSERT_EQ(cols.size(), r.columns.size()) << len;
@@ -323,7 +323,7 @@ TEST(Report, IcChartHoldsEveryLengthWithTriedAndChosenMarked) {
 }
 
 TEST(Report, ScoreChartsHoldTheLengthsInTheirOrderAndTheCourse) {
-  const ReportInput in = sample();
+  const RunRecord in = sample();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   const auto lens = page.all("//s:g[@class='length-score']/@data-key-len");
@@ -346,7 +346,7 @@ TEST(Report, ScoreChartsHoldTheLengthsInTheirOrderAndTheCourse) {
 }
 
 TEST(Report, LongCourseIsDrawnThroughItsBestPoints) {
-  const ReportInput in = long_run();
+  const RunRecord in = long_run();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   EXPECT_EQ(page.one("//*[@id='course-chart']/@data-count"), std::to_string(in.course.size()));
@@ -360,7 +360,7 @@ TEST(Report, LongCourseIsDrawnThroughItsBestPoints) {
 }
 
 TEST(Report, FrequenciesAreSharesOfTheCounts) {
-  const ReportInput in = sample();
+  const RunRecord in = sample();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   double plain_total = 0, cipher_total = 0;
@@ -376,7 +376,7 @@ TEST(Report, FrequenciesAreSharesOfTheCounts) {
 }
 
 TEST(Report, AlphabetStripShadesByConfidenceAndMarksTheUnsure) {
-  const ReportInput in = sample();
+  const RunRecord in = sample();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   const auto letters = page.all("//s:g[@class='alphabet-cell']/@data-letter");
@@ -403,7 +403,7 @@ TEST(Report, AlphabetStripShadesByConfidenceAndMarksTheUnsure) {
 }
 
 TEST(Report, UnsureLettersOfTheTextAreThoseOfUnsurePositions) {
-  ReportInput in = sample();
+  RunRecord in = sample();
   // Cipher letters Я and я stand at position q with (5q + 7) mod 32 = 31, q = 24: sure.
   // Make that position unsure and no other.
   in.confidence.fill(0.05);
@@ -423,7 +423,7 @@ TEST(Report, UnsureLettersOfTheTextAreThoseOfUnsurePositions) {
 }
 
 TEST(Report, LongTextShowsItsFirstLinesCutAtBlanks) {
-  const ReportInput in = long_run();
+  const RunRecord in = long_run();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   const auto plain = page.all("//h:div[@class='plain']");
@@ -437,22 +437,22 @@ TEST(Report, LongTextShowsItsFirstLinesCutAtBlanks) {
   }
 }
 
-TEST(Report, KeyNotesSayWhatTheDictionaryCheckFound) {
+TEST(Report, KeyNotesSayWhatTheDictionaryFoundFound) {
   struct Case {
-    DictionaryCheck check;
+    DictionaryFound check;
     bool key_given;
     const char* code;
     const char* words;
   } cases[] = {
-      {DictionaryCheck::found, false, "found", "есть в словаре слов из 3 букв"},
-      {DictionaryCheck::not_found, false, "not_found", "ни при одном из 32 поворотов"},
-      {DictionaryCheck::no_dictionary, false, "no_dictionary", "словаря слов из 3 букв нет"},
-      {DictionaryCheck::unreadable, false, "unreadable", "не удалось прочесть"},
-      {DictionaryCheck::not_checked, true, "not_checked", "задано"},
+      {DictionaryFound::found, false, "found", "есть в словаре слов из 3 букв"},
+      {DictionaryFound::not_found, false, "not_found", "ни при одном из 32 поворотов"},
+      {DictionaryFound::no_dictionary, false, "no_dictionary", "словаря слов из 3 букв нет"},
+      {DictionaryFound::unreadable, false, "unreadable", "не удалось прочесть"},
+      {DictionaryFound::not_checked, true, "not_checked", "задано"},
   };
   for (const Case& c : cases) {
-    ReportInput in = sample();
-    in.dictionary = c.check;
+    RunRecord in = sample();
+    in.rotation.found = c.check;
     in.key_given = c.key_given;
     const Page page(report_html(in));
     ASSERT_TRUE(page.ok()) << page.errors();
@@ -465,7 +465,7 @@ TEST(Report, KeyNotesSayWhatTheDictionaryCheckFound) {
 }
 
 TEST(Report, FactsOfTheRun) {
-  ReportInput in = sample();
+  RunRecord in = sample();
   in.letters = 1234567;
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();

@@ -1,0 +1,40 @@
+// The pieces the charts share.
+#include "solver/report/charts.h"
+
+namespace morvane::solver::report {
+
+void legend_open(Xml& x) {
+  x.open("li").open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("viewBox", "0 0 44 20").attr("aria-hidden", "true");
+}
+
+void legend_close(Xml& x, std::string_view words) { x.close().text(words).close().nl(); }
+
+void hatch_pattern(Xml& x, std::string_view id, const char* colour, int angle) {
+  x.open("pattern").attr("id", id).attr("width", 6).attr("height", 6).attr("patternUnits", "userSpaceOnUse")
+      .attr("patternTransform", "rotate(" + std::to_string(angle) + ")");
+  x.open("rect").attr("width", 6).attr("height", 6).attr("fill", "#FFFFFF").close();
+  x.open("line").attr("x1", 0).attr("y1", 0).attr("x2", 0).attr("y2", 6).attr("stroke", colour).attr("stroke-width", 3).close();
+  x.close();
+}
+
+void label(Xml& x, double px_x, double px_y, const char* anchor, int font_size, std::string_view words) {
+  x.open("text").attr("x", Px{px_x}).attr("y", Px{px_y});
+  if (anchor) x.attr("text-anchor", anchor);
+  x.attr("font-size", font_size).text(words).close().nl();
+}
+
+void y_axis(Xml& x, const Scale& y, double lo, double hi, double step, double x0, double x1, std::string_view words) {
+  const int d = step_decimals(step);
+  for (double v = lo; v <= hi + step * 1e-6; v += step) {
+    const double py = y(v);
+    x.open("line").attr("class", "grid").attr("x1", Px{x0}).attr("x2", Px{x1}).attr("y1", Px{py}).attr("y2", Px{py}).close().nl();
+    label(x, x0 - 6, py + 4, "end", 12, num(v, d));
+  }
+  const double mid = (y(lo) + y(hi)) / 2;
+  x.open("text").attr("transform", "translate(14 " + px(mid) + ") rotate(-90)").attr("text-anchor", "middle")
+      .attr("font-size", 13).text(words).close().nl();
+}
+
+void no_data(Xml& x, double cx, double cy) { label(x, cx, cy, "middle", 16, "нет данных"); }
+
+}  // namespace morvane::solver::report

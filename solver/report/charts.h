@@ -1,0 +1,51 @@
+// The parts of the report page: one function a chart or section, each writing its markup
+// from the run's record, and the pieces they share (the palette, legend entries, hatch
+// patterns, a value axis).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "solver/report/format.h"
+#include "solver/report/svg.h"
+#include "solver/run_record.h"
+
+namespace morvane::solver::report {
+
+// Okabe and Ito's colours, which stay apart for the common kinds of colour blindness;
+// every pair that must be told apart also differs in shape, stroke or pattern, so the
+// charts read in grey print too.
+inline constexpr const char* kBlue = "#0072B2";
+inline constexpr const char* kOrange = "#E69F00";
+inline constexpr const char* kVermillion = "#D55E00";
+inline constexpr const char* kGreen = "#009E73";
+inline constexpr const char* kSky = "#56B4E9";
+inline constexpr const char* kGrey = "#6E6E6E";
+
+// Opens a legend entry: an <li> with a small SVG for the swatch the caller draws.
+void legend_open(Xml& x);
+// Ends the swatch and the entry with its words.
+void legend_close(Xml& x, std::string_view words);
+
+// A hatch pattern; its id carries the chart's prefix, since every inline SVG shares the
+// page's id space.
+void hatch_pattern(Xml& x, std::string_view id, const char* colour, int angle);
+
+// Grid lines and tick labels of a value axis from lo to hi by step, and its label.
+void y_axis(Xml& x, const Scale& y, double lo, double hi, double step, double x0, double x1, std::string_view label);
+
+// A text label: <text x y [text-anchor] font-size>words</text> and a line break.
+void label(Xml& x, double px_x, double px_y, const char* anchor, int font_size, std::string_view words);
+
+// "нет данных" in the middle of an empty chart.
+void no_data(Xml& x, double cx, double cy);
+
+// The sections and charts, in the page's order.
+void ic_chart(Xml& x, const RunRecord& r);
+void length_chart(Xml& x, const RunRecord& r);
+void course_chart(Xml& x, const RunRecord& r);
+void frequency_chart(Xml& x, const RunRecord& r);
+void alphabet_grid(Xml& x, const RunRecord& r);
+void text_preview(Xml& x, const RunRecord& r);
+
+}  // namespace morvane::solver::report

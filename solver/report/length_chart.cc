@@ -1,0 +1,1 @@
+#include "solver/report/charts.h"

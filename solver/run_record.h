@@ -1,0 +1,87 @@
+// The record of one solver run: every figure the report page, the --json summary and the
+// text summary show, held once, in the engine's and the key word module's own types, so
+// that the page and the JSON are rendered from the same values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/letters.h"
+#include "ngram/solver.h"
+#include "solver/key_word.h"
+
+namespace morvane::solver {
+
+// A position of the alphabet is unsure when swapping its letter with the best rival
+// costs less than this many nats over the whole sample searched (confidence times
+// letters_used): the two decipherments are then less than about 20 to 1 apart.
+inline constexpr double kUnsureBelowNats = 3.0;
+
+// The figures the IC chart draws as lines and the band: where the columns of Russian
+// text usually lie (the solver orders trial lengths by their IC, it counts no band).
+inline constexpr double kIcBandLow = 0.045;
+inline constexpr double kIcBandHigh = 0.065;
+inline constexpr double kIcRussian = 0.055;     // Russian text, about
+inline constexpr double kIcRandom = 1.0 / 32;   // letters drawn all alike
+
+// One of the best candidates, in the rotation shown.
+struct ShownCandidate {
+  int key_len = 0;
+  std::string key_word;         // UTF-8 capitals
+  double score = 0;             // nats a letter
+};
+
+struct RunRecord {
+  // The run's facts. Text fields are UTF-8.
+  std::string input_name;        // the ciphertext's file name, "-" for standard input
+  std::string encoding;          // of the input: "cp866" or "utf-8"
+  std::string model;             // the model file used
+  bool seed_given = false;
+  std::uint64_t seed = 0;
+  int threads = 1;
+  double seconds = 0;            // time of the run
+  std::string version;           // the program's version
+  std::size_t letters = 0;       // letters of the ciphertext
+  std::size_t letters_used = 0;  // letters of the sample searched
+
+  // The verdict: the best solution's score against the model's typical figures.
+  bool confident = false;        // the best solution looks like Russian
+  double score = 0;              // nats a letter
+  double typical_russian = 0;
+  double typical_random = 0;
+
+  // The key length: the IC of every trial length 1..16 (ic[n - 1] for length n), the
+  // lengths tried with their best scores in the order tried, and the one chosen.
+  std::array<ngram::LengthIc, ngram::kTrialLengths> ic{};
+  std::vector<ngram::LengthTrial> lengths;
+  int key_len = 0;
+  bool key_len_given = false;    // the user fixed the length (or a range)
+  std::vector<double> course;    // the best score over the search's course
+
+  // The key word and the alphabet, in the rotation shown: the common shift applied to
+  // the engine's key and alphabet, and what the dictionary check of its word found.
+  std::string key_word;          // UTF-8 capitals, key_len letters
+  bool key_given = false;
+  bool key_from_words = false;   // found by trying the dictionary's words as keys
+  bool alphabet_given = false;
+  Rotation rotation;
+  std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
+  std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap
+  std::vector<ShownCandidate> top;             // best first (may be empty)
+
+  // Letter counts (index 0..31 = А..Я) of the whole plaintext found and of the ciphertext.
+  std::array<std::int64_t, kLetters> plain_counts{};
+  std::array<std::int64_t, kLetters> cipher_counts{};
+
+  // The start of the plaintext and of the ciphertext, UTF-8, with the same layout
+  // (character for character); the page shows their first lines.
+  std::string plain_text;
+  std::string cipher_text;
+};
+
+// True when the alphabet position's letter is one the solver is unsure of.
+bool is_unsure(const RunRecord& r, int position);
+
+}  // namespace morvane::solver
