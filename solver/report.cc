@@ -14,6 +14,7 @@
 
 #include "base/frequencies.h"
 #include "platform/cp866.h"
+#include "report_copy.h"
 #include "report_css.h"
 #include "solver/report/charts.h"
 
@@ -332,212 +333,39 @@ void Page::ic_chart() {
 }
 
 void Page::score_charts() {
-  out << "<section id=\"scores\">\n<h2>Оценка расшифровки</h2>\n<p class=\"note\">Оценка — средний натуральный "
-         "логарифм вероятности буквы по модели русского текста (нат на букву): чем ближе к нулю, тем больше "
-         "расшифровка похожа на русский текст.</p>\n<div class=\"pair-charts\">\n";
-  length_chart();
-  course_chart();
-  out << "</div>\n<ul class=\"legend\">\n"
-      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGreen +
-                         "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" />",
-                     "типичная оценка русского текста")
-      << legend_item(std::string("<line x1=\"2\" x2=\"42\" y1=\"10\" y2=\"10\" stroke=\"") + kGrey +
-                         "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" />",
-                     "типичная оценка случайных букв")
-      << legend_item(std::string("<circle cx=\"22\" cy=\"10\" r=\"6\" fill=\"") + kBlue + "\" />", "испытанная длина")
-      << legend_item(std::string("<path d=\"M22 1 L31 10 L22 19 L13 10 Z\" fill=\"") + kOrange + "\" stroke=\"#000000\" />",
-                     "выбранная длина")
-      << "</ul>\n</section>\n";
-}
-
-// The score range of a chart: its values and both typical figures, on nice ticks.
-struct Range {
-  double lo, hi, step;
-};
-Range score_range(const RunRecord& in, const std::vector<double>& values) {
-  double lo = std::min(in.typical_random, in.typical_russian), hi = std::max(in.typical_random, in.typical_russian);
-  for (double v : values)
-    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
-  if (!std::isfinite(lo) || !std::isfinite(hi)) lo = -5, hi = 0;
-  if (hi - lo < 0.2) lo -= 0.1, hi += 0.1;
-  const double step = nice_step(lo, hi, 5);
-  return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
-}
-
-void typical_lines(std::ostream& out, const RunRecord& in, const Scale& y, double x0, double x1, const std::string& prefix) {
-  out << "<line id=\"" << prefix << "-russian\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\"" << px(y(in.typical_russian))
-      << "\" y2=\"" << px(y(in.typical_russian)) << "\" stroke=\"" << kGreen << "\" stroke-width=\"2\" stroke-dasharray=\"9 5\" data-value=\""
-      << raw(in.typical_russian) << "\"><title>Типичная оценка русского текста: " << num(in.typical_russian, 3)
-      << "</title></line>\n<line id=\"" << prefix << "-random\" x1=\"" << px(x0) << "\" x2=\"" << px(x1) << "\" y1=\""
-      << px(y(in.typical_random)) << "\" y2=\"" << px(y(in.typical_random)) << "\" stroke=\"" << kGrey
-      << "\" stroke-width=\"2\" stroke-dasharray=\"2 4\" data-value=\"" << raw(in.typical_random)
-      << "\"><title>Типичная оценка случайных букв: " << num(in.typical_random, 3) << "</title></line>\n";
-}
-
-void Page::length_chart() {
-  int slots = ngram::kTrialLengths;
-  std::vector<double> scores;
-  for (const ngram::LengthTrial& l : in.lengths) slots = std::max(slots, l.key_len), scores.push_back(l.score);
-  const Range r = score_range(in, scores);
-  const double W = 480, H = 320, left = 62, right = 10, top = 16, bottom = 272;
-  const double slot = (W - left - right) / slots;
-  const Scale y{r.lo, r.hi, bottom, top};
-
-  out << "<div>\n<h3 class=\"note\">Лучшая оценка при каждой испытанной длине ключа</h3>\n<div class=\"chart-wrap\">\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"length-score-chart\" class=\"chart narrow\" viewBox=\"0 0 "
-      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"length-score-title\" data-chosen=\"" << in.key_len
-      << "\">\n<title id=\"length-score-title\">Лучшая оценка при каждой испытанной длине ключа</title>\n";
-  y_axis(out, y, r.lo, r.hi, r.step, left, W - right, "нат на букву");
-  typical_lines(out, in, y, left, W - right, "length-score");
-  for (int len = 1; len <= slots; ++len) {
-    const double cx = left + slot * (len - 0.5);
-    out << "<text x=\"" << px(cx) << "\" y=\"" << px(bottom + 17) << "\" text-anchor=\"middle\" font-size=\"12\">" << len << "</text>\n";
-  }
-  for (std::size_t i = 0; i < in.lengths.size(); ++i) {
-    const ngram::LengthTrial& l = in.lengths[i];
-    const bool chosen = l.key_len == in.key_len;
-    const double cx = left + slot * (l.key_len - 0.5), cy = y(l.score);
-    out << "<g class=\"length-score\" data-key-len=\"" << l.key_len << "\" data-score=\"" << raw(l.score) << "\" data-order=\""
-        << i + 1 << "\" data-chosen=\"" << (chosen ? "true" : "false") << "\">\n<title>Длина " << l.key_len << ": лучшая оценка "
-        << num(l.score, 3) << " (испытана " << i + 1 << "-й)" << (chosen ? ", выбрана" : "") << "</title>\n"
-        << "<line x1=\"" << px(cx) << "\" x2=\"" << px(cx) << "\" y1=\"" << px(bottom) << "\" y2=\"" << px(cy) << "\" stroke=\""
-        << (chosen ? kOrange : kBlue) << "\" stroke-width=\"2\" />\n";
-    if (chosen) {
-      out << "<path d=\"M" << px(cx) << ' ' << px(cy - 9) << " L" << px(cx + 9) << ' ' << px(cy) << " L" << px(cx) << ' '
-          << px(cy + 9) << " L" << px(cx - 9) << ' ' << px(cy) << " Z\" fill=\"" << kOrange << "\" stroke=\"#000000\" stroke-width=\"1.5\" />\n";
-    } else {
-      out << "<circle cx=\"" << px(cx) << "\" cy=\"" << px(cy) << "\" r=\"6\" fill=\"" << kBlue << "\" />\n";
-    }
-    // Labels of neighbouring lengths stand at two heights, so that they never overlap.
-    out << "<text class=\"halo\" x=\"" << px(cx) << "\" y=\"" << px(cy - 13 - (l.key_len % 2) * 13)
-        << "\" text-anchor=\"middle\" font-size=\"11\"" << (chosen ? " font-weight=\"bold\"" : "") << ">" << num(l.score, 3)
-        << "</text>\n</g>\n";
-  }
-  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
-      << px(bottom) << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(H - 8)
-      << "\" text-anchor=\"middle\" font-size=\"13\">длина ключа</text>\n";
-  if (in.lengths.empty())
-    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
-        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
-  out << "</svg>\n</div>\n</div>\n";
-}
-
-void Page::course_chart() {
-  // A long course is drawn through at most this many points (the best of each stretch),
-  // and its attribute holds what is drawn.
-  constexpr std::size_t kMaxPoints = 2000;
-  std::vector<double> pts;
-  const std::size_t n = in.course.size();
-  if (n <= kMaxPoints) {
-    pts = in.course;
-  } else {
-    for (std::size_t b = 0; b < kMaxPoints; ++b) {
-      const std::size_t from = b * n / kMaxPoints, to = (b + 1) * n / kMaxPoints;
-      pts.push_back(*std::max_element(in.course.begin() + static_cast<std::ptrdiff_t>(from),
-                                      in.course.begin() + static_cast<std::ptrdiff_t>(to)));
-    }
-  }
-  const Range r = score_range(in, pts);
-  const double W = 480, H = 320, left = 62, right = 14, top = 16, bottom = 272;
-  const Scale y{r.lo, r.hi, bottom, top};
-  const double steps = pts.size() > 1 ? static_cast<double>(pts.size() - 1) : 1;
-  const Scale x{0, steps, left + 4, W - right - 4};
-
-  out << "<div>\n<h3 class=\"note\">Лучшая оценка по ходу поиска</h3>\n<div class=\"chart-wrap\">\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"course-chart\" class=\"chart narrow\" viewBox=\"0 0 "
-      << W << ' ' << H << "\" role=\"img\" aria-labelledby=\"course-title\" data-count=\"" << n << "\" data-course=\""
-      << raw_list(pts) << "\" data-last=\"" << (pts.empty() ? "" : raw(pts.back())) << "\">\n<title id=\"course-title\">Лучшая оценка по ходу поиска"
-      << (pts.empty() ? "" : ": в конце " + num(pts.back(), 3)) << "</title>\n";
-  y_axis(out, y, r.lo, r.hi, r.step, left, W - right, "нат на букву");
-  typical_lines(out, in, y, left, W - right, "course");
-  if (!pts.empty()) {
-    out << "<polyline fill=\"none\" stroke=\"" << kBlue << "\" stroke-width=\"2.5\" stroke-linejoin=\"round\" points=\"";
-    for (std::size_t i = 0; i < pts.size(); ++i) out << (i ? " " : "") << px(x(static_cast<double>(i))) << ',' << px(y(pts[i]));
-    out << "\" />\n";
-    if (pts.size() <= 60)
-      for (std::size_t i = 0; i < pts.size(); ++i)
-        out << "<circle cx=\"" << px(x(static_cast<double>(i))) << "\" cy=\"" << px(y(pts[i])) << "\" r=\"2.5\" fill=\"" << kBlue << "\" />\n";
-    const double lx = x(steps), ly = y(pts.back());
-    out << "<path d=\"M" << px(lx) << ' ' << px(ly - 8) << " L" << px(lx + 8) << ' ' << px(ly) << " L" << px(lx) << ' ' << px(ly + 8)
-        << " L" << px(lx - 8) << ' ' << px(ly) << " Z\" fill=\"" << kOrange << "\" stroke=\"#000000\" stroke-width=\"1.5\" />\n"
-        << "<text class=\"halo\" x=\"" << px(lx - 4) << "\" y=\"" << px(ly - 13) << "\" text-anchor=\"end\" font-size=\"12\" font-weight=\"bold\">"
-        << num(pts.back(), 3) << "</text>\n";
-  } else {
-    out << "<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px((top + bottom) / 2)
-        << "\" text-anchor=\"middle\" font-size=\"16\">нет данных</text>\n";
-  }
-  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(W - right) << "\" y1=\"" << px(bottom) << "\" y2=\""
-      << px(bottom) << "\" />\n<text x=\"" << px(left) << "\" y=\"" << px(bottom + 17) << "\" font-size=\"12\">начало</text>\n<text x=\""
-      << px(W - right) << "\" y=\"" << px(bottom + 17) << "\" text-anchor=\"end\" font-size=\"12\">конец</text>\n<text x=\""
-      << px((left + W - right) / 2) << "\" y=\"" << px(H - 8) << "\" text-anchor=\"middle\" font-size=\"13\">ход поиска ("
-      << count(n) << ' ' << plural(n, "шаг", "шага", "шагов") << ")</text>\n</svg>\n</div>\n</div>\n";
+  std::string s;
+  report::Xml x(s);
+  x.open("section").attr("id", "scores").nl();
+  x.leaf("h2", embedded::score_heading).nl();
+  x.open("p").attr("class", "note").text(embedded::score_note).close().nl();
+  x.open("div").attr("class", "pair-charts").nl();
+  report::length_chart(x, in);
+  report::course_chart(x, in);
+  x.close().nl();
+  x.open("ul").attr("class", "legend").nl();
+  report::legend_open(x);
+  x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGreen).attr("stroke-width", 2)
+      .attr("stroke-dasharray", "9 5").close();
+  report::legend_close(x, embedded::score_legend_russian);
+  report::legend_open(x);
+  x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGrey).attr("stroke-width", 2)
+      .attr("stroke-dasharray", "2 4").close();
+  report::legend_close(x, embedded::score_legend_random);
+  report::legend_open(x);
+  x.open("circle").attr("cx", 22).attr("cy", 10).attr("r", 6).attr("fill", report::kBlue).close();
+  report::legend_close(x, embedded::score_legend_tried);
+  report::legend_open(x);
+  x.open("path").attr("d", "M22 1 L31 10 L22 19 L13 10 Z").attr("fill", report::kOrange).attr("stroke", "#000000").close();
+  report::legend_close(x, embedded::legend_chosen);
+  x.close().nl().close().nl();
+  out << s;
 }
 
 void Page::frequency_chart() {
-  std::int64_t plain_total = 0, cipher_total = 0;
-  for (int i = 0; i < kLetters; ++i) plain_total += in.plain_counts[i], cipher_total += in.cipher_counts[i];
-  auto share = [](std::int64_t c, std::int64_t total) { return total > 0 ? static_cast<double>(c) / static_cast<double>(total) : 0.0; };
-  double hi = 0;
-  for (int i = 0; i < kLetters; ++i)
-    hi = std::max({hi, static_cast<double>(freq_table[i]), share(in.plain_counts[i], plain_total),
-                   share(in.cipher_counts[i], cipher_total)});
-  const double step = nice_step(0, hi * 100, 5) / 100;
-  hi = std::ceil(hi / step) * step;
-
-  const double W = 520, row = 21, left = 34, right = 16, top = 30, H = top + row * kLetters + 40;
-  const double bottom = top + row * kLetters;
-  const Scale x{0, hi, left, W - right};
-  out << "<section id=\"frequencies\">\n<h2>Частоты букв</h2>\n<p class=\"note\">Частота каждой буквы в найденном "
-         "открытом тексте рядом со стандартной частотой русского текста и с частотой в шифртексте. "
-         "У верной расшифровки первые две полосы почти равны.</p>\n<div class=\"chart-wrap\">\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"freq-chart\" class=\"chart narrow\" viewBox=\"0 0 "
-      << W << ' ' << px(H) << "\" role=\"img\" aria-labelledby=\"freq-title\" data-plain-total=\"" << plain_total
-      << "\" data-cipher-total=\"" << cipher_total << "\">\n<title id=\"freq-title\">Частоты букв: открытый текст, "
-         "стандартные частоты русского текста, шифртекст</title>\n<defs>"
-      << hatch_pattern("freq-cipher-hatch", kOrange, 45) << "</defs>\n";
-  const int d = step_decimals(step * 100);
-  for (double v = 0; v <= hi + step * 1e-6; v += step) {
-    out << "<line class=\"grid\" x1=\"" << px(x(v)) << "\" x2=\"" << px(x(v)) << "\" y1=\"" << px(top) << "\" y2=\"" << px(bottom)
-        << "\" />\n<text x=\"" << px(x(v)) << "\" y=\"" << px(top - 8) << "\" text-anchor=\"middle\" font-size=\"12\">"
-        << num(v * 100, d) << "</text>\n";
-  }
-  for (int i = 0; i < kLetters; ++i) {
-    const double std_f = freq_table[i], plain_f = share(in.plain_counts[i], plain_total),
-                 cipher_f = share(in.cipher_counts[i], cipher_total);
-    const double y0 = top + row * i;
-    const std::string letter = letter_utf8(i);
-    out << "<g class=\"freq-letter\" data-letter=\"" << letter << "\" data-index=\"" << i << "\" data-standard=\""
-        << raw(std_f) << "\" data-plain=\"" << raw(plain_f) << "\" data-cipher=\"" << raw(cipher_f) << "\" data-plain-count=\""
-        << in.plain_counts[i] << "\" data-cipher-count=\"" << in.cipher_counts[i] << "\">\n<title>" << letter
-        << ": открытый текст " << num(plain_f * 100, 2) << " %, русский текст " << num(std_f * 100, 2) << " %, шифртекст "
-        << num(cipher_f * 100, 2) << " %</title>\n<text x=\"" << px(left - 8) << "\" y=\"" << px(y0 + 15)
-        << "\" text-anchor=\"end\" font-size=\"14\" font-weight=\"bold\">" << letter << "</text>\n"
-        << "<rect class=\"freq-plain\" x=\"" << px(left) << "\" y=\"" << px(y0 + 2) << "\" width=\"" << px(x(plain_f) - left)
-        << "\" height=\"6\" fill=\"" << kBlue << "\" />\n"
-        << "<rect class=\"freq-standard\" x=\"" << px(left) << "\" y=\"" << px(y0 + 8.5) << "\" width=\"" << px(x(std_f) - left)
-        << "\" height=\"5\" fill=\"#FFFFFF\" stroke=\"#000000\" stroke-width=\"1\" />\n"
-        << "<rect class=\"freq-cipher\" x=\"" << px(left) << "\" y=\"" << px(y0 + 14) << "\" width=\"" << px(x(cipher_f) - left)
-        << "\" height=\"5\" fill=\"url(#freq-cipher-hatch)\" stroke=\"" << kOrange << "\" stroke-width=\"0.8\" />\n</g>\n";
-  }
-  out << "<line class=\"axis\" x1=\"" << px(left) << "\" x2=\"" << px(left) << "\" y1=\"" << px(top) << "\" y2=\"" << px(bottom)
-      << "\" />\n<text x=\"" << px((left + W - right) / 2) << "\" y=\"" << px(bottom + 26)
-      << "\" text-anchor=\"middle\" font-size=\"13\">доля буквы, %</text>\n</svg>\n</div>\n<ul class=\"legend\">\n"
-      << legend_item(std::string("<rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"") + kBlue + "\" />",
-                     "найденный открытый текст (" + letters_phrase(static_cast<std::uint64_t>(plain_total)) + ")")
-      << legend_item("<rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"#FFFFFF\" stroke=\"#000000\" />",
-                     "стандартные частоты русского текста")
-      << legend_item(std::string("<defs>") + hatch_pattern("freq-legend-hatch", kOrange, 45) +
-                         "</defs><rect x=\"2\" y=\"6\" width=\"40\" height=\"8\" fill=\"url(#freq-legend-hatch)\" stroke=\"" + kOrange + "\" />",
-                     "шифртекст (" + letters_phrase(static_cast<std::uint64_t>(cipher_total)) + ")")
-      << "</ul>\n";
-
-  out << "<details>\n<summary>Таблица частот, %</summary>\n<table class=\"freq-table\">\n<thead><tr><th>буква</th>"
-         "<th class=\"n\">открытый текст</th><th class=\"n\">русский текст</th><th class=\"n\">шифртекст</th></tr></thead>\n<tbody>\n";
-  for (int i = 0; i < kLetters; ++i)
-    out << "<tr><td>" << letter_utf8(i) << "</td><td class=\"n\">" << num(share(in.plain_counts[i], plain_total) * 100, 2)
-        << "</td><td class=\"n\">" << num(freq_table[i] * 100.0, 2) << "</td><td class=\"n\">"
-        << num(share(in.cipher_counts[i], cipher_total) * 100, 2) << "</td></tr>\n";
-  out << "</tbody>\n</table>\n</details>\n</section>\n";
+  std::string s;
+  report::Xml x(s);
+  report::frequency_chart(x, in);
+  out << s;
 }
 
 std::string dictionary_phrase(const RunRecord& in) {

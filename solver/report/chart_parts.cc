@@ -1,6 +1,9 @@
 // The pieces the charts share.
 #include "solver/report/charts.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace morvane::solver::report {
 
 void legend_open(Xml& x) {
@@ -33,6 +36,27 @@ void y_axis(Xml& x, const Scale& y, double lo, double hi, double step, double x0
   const double mid = (y(lo) + y(hi)) / 2;
   x.open("text").attr("transform", "translate(14 " + px(mid) + ") rotate(-90)").attr("text-anchor", "middle")
       .attr("font-size", 13).text(words).close().nl();
+}
+
+Range score_range(const RunRecord& r, const std::vector<double>& values) {
+  double lo = std::min(r.typical_random, r.typical_russian), hi = std::max(r.typical_random, r.typical_russian);
+  for (double v : values)
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) lo = -5, hi = 0;
+  if (hi - lo < 0.2) lo -= 0.1, hi += 0.1;
+  const double step = nice_step(lo, hi, 5);
+  return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
+}
+
+void typical_lines(Xml& x, const RunRecord& r, const Scale& y, double x0, double x1, const std::string& prefix) {
+  x.open("line").attr("id", prefix + "-russian").attr("x1", Px{x0}).attr("x2", Px{x1}).attr("y1", Px{y(r.typical_russian)})
+      .attr("y2", Px{y(r.typical_russian)}).attr("stroke", kGreen).attr("stroke-width", 2).attr("stroke-dasharray", "9 5")
+      .attr("data-value", Raw{r.typical_russian});
+  x.leaf("title", "Типичная оценка русского текста: " + num(r.typical_russian, 3)).close().nl();
+  x.open("line").attr("id", prefix + "-random").attr("x1", Px{x0}).attr("x2", Px{x1}).attr("y1", Px{y(r.typical_random)})
+      .attr("y2", Px{y(r.typical_random)}).attr("stroke", kGrey).attr("stroke-width", 2).attr("stroke-dasharray", "2 4")
+      .attr("data-value", Raw{r.typical_random});
+  x.leaf("title", "Типичная оценка случайных букв: " + num(r.typical_random, 3)).close().nl();
 }
 
 void no_data(Xml& x, double cx, double cy) { label(x, cx, cy, "middle", 16, "нет данных"); }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solver/report/format.h"
 #include "solver/report/svg.h"
@@ -39,6 +40,15 @@ void label(Xml& x, double px_x, double px_y, const char* anchor, int font_size, 
 
 // "нет данных" in the middle of an empty chart.
 void no_data(Xml& x, double cx, double cy);
+
+// The score range of a chart: its values and both typical figures, on nice ticks.
+struct Range {
+  double lo, hi, step;
+};
+Range score_range(const RunRecord& r, const std::vector<double>& values);
+
+// The lines of the typical scores of Russian text and of random letters across a chart.
+void typical_lines(Xml& x, const RunRecord& r, const Scale& y, double x0, double x1, const std::string& prefix);
 
 // The sections and charts, in the page's order.
 void ic_chart(Xml& x, const RunRecord& r);
