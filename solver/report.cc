@@ -420,138 +420,18 @@ void Page::alphabet_strip() {
   out << "</dd>\n<dt>Смешанный алфавит</dt><dd id=\"alphabet-line\" class=\"mono\" data-alphabet=\"" << alphabet << "\">"
       << alphabet << (in.alphabet_given ? " (задан)" : "") << "</dd>\n</dl>\n";
 
-  const double cell = 38, gap = 2, left = 8, W = 2 * left + 16 * cell + 15 * gap, top = 22, cell_h = 78, H = top + 2 * (cell_h + 22) + 6;
-  out << "<p class=\"note\">Каждая клетка — позиция алфавита: сверху буква, которую она шифрует под буквой "
-         "ключа А, в середине буква смешанного алфавита, внизу — сколько нат теряет оценка всей выборки ("
-      << letters_phrase(in.letters_used) << "), если эту букву поменять местами с лучшей соперницей. "
-      << (in.alphabet_given ? "Алфавит задан, уверенность не оценивалась." : "Чем темнее клетка, тем увереннее решатель "
-                                                                          "(шкала — от наименьшей до наибольшей потери в этом "
-                                                                          "запуске); штриховка — неуверенная позиция.")
-      << "</p>\n<div class=\"chart-wrap\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"alphabet-strip\" class=\"chart\" viewBox=\"0 0 "
-      << W << ' ' << px(H) << "\" role=\"img\" aria-labelledby=\"alphabet-title\" data-alphabet=\"" << alphabet
-      << "\" data-unsure-below=\"" << raw(kUnsureBelowNats) << "\">\n<title id=\"alphabet-title\">Смешанный алфавит " << alphabet
-      << " с уверенностью решателя в каждой позиции</title>\n<defs>" << hatch_pattern("alphabet-unsure-hatch", "#F2B38C", 45)
-      << "</defs>\n";
-  ShadeScale scale;
-  for (int q = 0; q < kLetters; ++q)
-    if (!is_unsure(in, q) && std::isfinite(nats_lost(q))) {
-      scale.lo = scale.empty() ? nats_lost(q) : std::min(scale.lo, nats_lost(q));
-      scale.hi = std::max(scale.hi, nats_lost(q));
-    }
-  for (int q = 0; q < kLetters; ++q) {
-    const int row_i = q / 16, col = q % 16;
-    const double x0 = left + col * (cell + gap), y0 = top + row_i * (cell_h + 22);
-    const double lost = nats_lost(q);
-    const bool unsure = is_unsure(in, q);
-    const Shade* shade = unsure || scale.empty() || !std::isfinite(lost) ? nullptr : &kShades[scale.shade(lost)];
-    const char* fill = in.alphabet_given ? "#F2F2F2" : unsure || !shade ? "url(#alphabet-unsure-hatch)" : shade->fill;
-    const char* ink = in.alphabet_given || unsure || !shade ? "#000000" : shade->ink;
-    const std::string letter = letter_utf8(in.alphabet[static_cast<std::size_t>(q)]);
-    out << "<g class=\"alphabet-cell\" data-position=\"" << q << "\" data-letter=\"" << letter << "\" data-confidence=\""
-        << raw(in.confidence[static_cast<std::size_t>(q)]) << "\" data-nats-lost=\"" << raw(lost) << "\" data-unsure=\""
-        << (unsure ? "true" : "false") << "\">\n<title>Позиция " << q << " (шифрует " << letter_utf8(q) << " под А): буква "
-        << letter << "; обмен с лучшей соперницей стоит " << num(in.confidence[static_cast<std::size_t>(q)], 4)
-        << " нат на букву, " << num(lost, 1) << " нат на всю выборку" << (unsure ? " — неуверенно" : "") << "</title>\n"
-        << "<text x=\"" << px(x0 + cell / 2) << "\" y=\"" << px(y0 - 6) << "\" text-anchor=\"middle\" font-size=\"12\" fill=\"#555555\">"
-        << letter_utf8(q) << "</text>\n<rect x=\"" << px(x0) << "\" y=\"" << px(y0) << "\" width=\"" << px(cell) << "\" height=\""
-        << px(cell_h) << "\" rx=\"3\" fill=\"" << fill << "\" stroke=\"" << (unsure ? kVermillion : "#333333") << "\" stroke-width=\""
-        << (unsure ? "2.5" : "1") << "\"" << (unsure ? " stroke-dasharray=\"5 3\"" : "") << " />\n<text x=\"" << px(x0 + cell / 2)
-        << "\" y=\"" << px(y0 + 40) << "\" text-anchor=\"middle\" font-size=\"26\" font-weight=\"bold\" style=\"fill:" << ink
-        << "\">" << letter << "</text>\n<text x=\"" << px(x0 + cell / 2) << "\" y=\"" << px(y0 + 66)
-        << "\" text-anchor=\"middle\" font-size=\"12\" style=\"fill:" << ink << "\">"
-        << (in.alphabet_given ? std::string("—") : num(lost, lost < 9.95 ? 1 : 0)) << "</text>\n</g>\n";
-  }
-  out << "</svg>\n</div>\n";
-  if (!in.alphabet_given) {
-    out << "<ul class=\"legend\">\n"
-        << legend_item(std::string("<defs>") + hatch_pattern("alphabet-legend-hatch", "#F2B38C", 45) +
-                           "</defs><rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"url(#alphabet-legend-hatch)\" stroke=\"" +
-                           kVermillion + "\" stroke-width=\"2\" stroke-dasharray=\"5 3\" />",
-                       "неуверенно: меньше " + num(kUnsureBelowNats, 0) + " нат");
-    auto nats = [](double v) { return num(v, v < 9.95 ? 1 : 0); };
-    for (int k = 0; k < kShadeCount && !scale.empty(); ++k) {
-      if (scale.hi <= scale.lo * 1.000001 && k < kShadeCount - 1) continue;  // one figure, one shade
-      out << legend_item(std::string("<rect x=\"4\" y=\"2\" width=\"36\" height=\"16\" fill=\"") + kShades[k].fill +
-                             "\" stroke=\"#333333\" />",
-                         scale.hi <= scale.lo * 1.000001 ? nats(scale.hi) + " нат"
-                                                         : nats(scale.edge(k)) + "–" + nats(scale.edge(k + 1)) + " нат");
-    }
-    out << "</ul>\n";
-  }
+  std::string s;
+  report::Xml x(s);
+  report::alphabet_grid(x, in);
+  out << s;
   out << "</section>\n";
 }
 
-// One line of the sample, cut to the width the page shows.
-struct SampleLine {
-  std::u32string plain, cipher;
-};
-
 void Page::text_sample() {
-  constexpr std::size_t kWidth = 64;     // characters a line
-  constexpr std::size_t kMaxLines = 12;  // lines shown
-  // Enough characters for the lines shown, even when the text has no line breaks.
-  const std::u32string plain = decode(in.plain_text, kWidth * kMaxLines * 2 + 1);
-  const std::u32string cipher = decode(in.cipher_text, kWidth * kMaxLines * 2 + 1);
-
-  // Where each cipher letter stands in the alphabet, to know the unsure ones.
-  std::array<int, kLetters> position{};
-  position.fill(-1);
-  for (int q = 0; q < kLetters; ++q) {
-    const int letter = in.alphabet[static_cast<std::size_t>(q)];
-    if (letter >= 0 && letter < kLetters) position[static_cast<std::size_t>(letter)] = q;
-  }
-  auto unsure_at = [&](std::size_t i) {
-    if (i >= cipher.size()) return false;
-    const int c = russian_index(cipher[i]);
-    return c >= 0 && position[static_cast<std::size_t>(c)] >= 0 && is_unsure(in, position[static_cast<std::size_t>(c)]);
-  };
-
-  // Lines break where the ciphertext breaks, and long lines at a blank near the width.
-  std::vector<std::pair<std::size_t, std::size_t>> lines;  // [from, to) in both texts
-  const std::size_t n = std::max(plain.size(), cipher.size());
-  auto at = [&](std::size_t i) { return i < cipher.size() ? cipher[i] : i < plain.size() ? plain[i] : U' '; };
-  for (std::size_t from = 0; from < n && lines.size() < kMaxLines;) {
-    std::size_t end = from;
-    while (end < n && at(end) != U'\n' && end - from < kWidth) ++end;
-    std::size_t next = end;
-    if (end < n && at(end) != U'\n') {  // cut a long line after its last blank, if any
-      std::size_t blank = end;
-      while (blank > from && at(blank - 1) != U' ') --blank;
-      if (blank > from + kWidth / 2) end = next = blank;
-    } else if (end < n) {
-      next = end + 1;  // skip the line feed
-    }
-    lines.emplace_back(from, end);
-    from = next;
-  }
-
-  std::size_t unsure_count = 0;
-  std::string body;
-  for (const auto& [from, to] : lines) {
-    std::string p_line, c_line;
-    for (std::size_t i = from; i < to; ++i) {
-      const bool mark = unsure_at(i);
-      unsure_count += mark;
-      for (std::string* line : {&p_line, &c_line}) {
-        const std::u32string& src = line == &p_line ? plain : cipher;
-        const char32_t ch = i < src.size() ? src[i] : U' ';
-        if (mark) *line += "<span class=\"unsure\">";
-        // The other text's line breaks, where the layouts differ, show as blanks.
-        escape_into(*line, ch == U'\t' || ch == U'\n' ? U' ' : ch);
-        if (mark) *line += "</span>";
-      }
-    }
-    body += "<div class=\"pair\"><div class=\"plain\">" + p_line + "</div><div class=\"cipher\">" + c_line + "</div></div>\n";
-  }
-  out << "<section id=\"text\" data-lines=\"" << lines.size() << "\" data-unsure-letters=\"" << unsure_count
-      << "\">\n<h2>Начало текста</h2>\n<p class=\"note\">Открытый текст (жирным) и под ним шифртекст. "
-      << (in.alphabet_given ? "" : "Буквы, чья позиция алфавита неуверенна, выделены и подчёркнуты волной.") << "</p>\n";
-  if (lines.empty()) {
-    out << "<p>Текст пуст.</p>\n";
-  } else {
-    out << "<div class=\"lines\" lang=\"ru\">\n" << body << "</div>\n";
-  }
-  out << "</section>\n";
+  std::string s;
+  report::Xml x(s);
+  report::text_preview(x, in);
+  out << s;
 }
 
 void Page::candidates() {
