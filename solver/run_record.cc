@@ -3,6 +3,17 @@
 
 namespace morvane::solver {
 
+const char* dictionary_code(DictionaryFound d) {
+  switch (d) {
+    case DictionaryFound::found: return "found";
+    case DictionaryFound::not_found: return "not_found";
+    case DictionaryFound::no_dictionary: return "no_dictionary";
+    case DictionaryFound::unreadable: return "unreadable";
+    case DictionaryFound::not_checked: break;
+  }
+  return "not_checked";
+}
+
 bool is_unsure(const RunRecord& r, int position) {
   if (r.alphabet_given || position < 0 || position >= kLetters) return false;
   return r.confidence[static_cast<std::size_t>(position)] * static_cast<double>(r.letters_used) < kUnsureBelowNats;

@@ -81,6 +81,10 @@ struct RunRecord {
   std::string cipher_text;
 };
 
+// The dictionary check's name as the page and the JSON give it: "found", "not_found",
+// "no_dictionary", "unreadable" or "not_checked".
+const char* dictionary_code(DictionaryFound d);
+
 // True when the alphabet position's letter is one the solver is unsure of.
 bool is_unsure(const RunRecord& r, int position);
 

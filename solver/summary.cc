@@ -45,17 +45,6 @@ std::string dictionary_note(const Summary& s) {
   return "not checked";
 }
 
-const char* dictionary_json(DictionaryFound d) {
-  switch (d) {
-    case DictionaryFound::found: return "found";
-    case DictionaryFound::not_found: return "not_found";
-    case DictionaryFound::no_dictionary: return "no_dictionary";
-    case DictionaryFound::unreadable: return "unreadable";
-    case DictionaryFound::not_checked: break;
-  }
-  return "not_checked";
-}
-
 std::string range(int lo, int hi) {
   return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
 }
@@ -139,7 +128,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},
       {"rotation", r.rotation.shift},
-      {"dictionary", {{"check", dictionary_json(r.rotation.found)},
+      {"dictionary", {{"check", dictionary_code(r.rotation.found)},
                       {"file", r.rotation.dictionary},
                       {"rotations_found", r.rotation.words_found},
                       {"key_from_words", r.key_from_words}}},
