@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "solver/report.h"
+#include "solver/summary.h"
 
 namespace morvane::solver {
 namespace {
@@ -479,6 +480,56 @@ TEST(Report, FactsOfTheRun) {
   const Page no_seed(report_html(in));
   EXPECT_EQ(no_seed.one("//*[@data-fact='seed']/h:td"), "не задано");
   EXPECT_EQ(no_seed.one("//*[@data-fact='input']/h:td"), "стандартный ввод");
+}
+
+// ---------------------------------------------------------------- the page and the JSON
+
+// Both are rendered from one record; the figures must come out of it alike.
+TEST(Report, PageAndJsonShowTheSameFigures) {
+  Summary s;
+  s.record = sample();
+  s.record.rotation.dictionary = "/usr/share/morvane/3.";
+  s.record.rotation.words_found = 2;
+  const nlohmann::ordered_json j = summary_json(s);
+  const Page page(report_html(s.record));
+  ASSERT_TRUE(page.ok()) << page.errors();
+
+  EXPECT_EQ(number(page.one("//*[@id='verdict']/@data-score")), j["score"].get<double>());
+  EXPECT_EQ(page.one("//*[@id='verdict']/@data-confident"), j["confident"].get<bool>() ? "true" : "false");
+  EXPECT_EQ(number(page.one("//*[@id='verdict']/@data-typical-russian")), j["model"]["typical_russian"].get<double>());
+  EXPECT_EQ(page.one("//*[@id='key-len']/@data-key-len"), std::to_string(j["key_length"].get<int>()));
+  EXPECT_EQ(page.one("//*[@id='key-word']/@data-key-word"), j["key"].get<std::string>());
+  EXPECT_EQ(page.one("//*[@id='alphabet-line']/@data-alphabet"), j["alphabet"].get<std::string>());
+  EXPECT_EQ(page.one("//*[@id='dictionary-check']/@data-check"), j["dictionary"]["check"].get<std::string>());
+  EXPECT_EQ(page.one("//*[@id='dictionary-check']/@data-file"), j["dictionary"]["file"].get<std::string>());
+  EXPECT_EQ(page.one("//*[@id='rotation']/@data-rotation"), std::to_string(j["rotation"].get<int>()));
+  EXPECT_EQ(page.one("//*[@data-fact='letters-used']/@data-value"), std::to_string(j["input"]["letters_used"].get<int>()));
+  EXPECT_EQ(page.one("//*[@data-fact='model']/@data-value"), j["model"]["file"].get<std::string>());
+
+  for (int len = 1; len <= ngram::kTrialLengths; ++len)
+    EXPECT_EQ(number(page.one("//s:g[@class='ic-length'][@data-key-len='" + std::to_string(len) + "']/@data-mean")),
+              j["ic"][static_cast<std::size_t>(len - 1)]["mean"].get<double>())
+        << len;
+  const auto lens = page.all("//s:g[@class='length-score']/@data-key-len");
+  const auto scores = page.all("//s:g[@class='length-score']/@data-score");
+  ASSERT_EQ(lens.size(), j["lengths"].size());
+  for (std::size_t i = 0; i < lens.size(); ++i) {
+    EXPECT_EQ(lens[i], std::to_string(j["lengths"][i]["key_length"].get<int>()));
+    EXPECT_EQ(number(scores[i]), j["lengths"][i]["score"].get<double>());
+  }
+  const auto conf = page.all("//s:g[@class='alphabet-cell']/@data-confidence");
+  ASSERT_EQ(conf.size(), 32u);
+  for (std::size_t q = 0; q < conf.size(); ++q) EXPECT_EQ(number(conf[q]), j["confidence"][q].get<double>()) << q;
+  std::vector<int> unsure;
+  for (const std::string& q : page.all("//s:g[@data-unsure='true']/@data-position")) unsure.push_back(std::stoi(q));
+  EXPECT_EQ(unsure, j["unsure_positions"].get<std::vector<int>>());
+  EXPECT_FALSE(unsure.empty());
+  const auto plain = page.all("//s:g[@class='freq-letter']/@data-plain-count");
+  ASSERT_EQ(plain.size(), 32u);
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], std::to_string(j["plain_counts"][i].get<long>())) << i;
+  const auto top = page.all("//h:tr[@class='candidate']/@data-key-word");
+  ASSERT_EQ(top.size(), j["top"].size());
+  for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], j["top"][i]["key"].get<std::string>());
 }
 
 }  // namespace
