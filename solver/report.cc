@@ -10,7 +10,6 @@
 
 #include "report_copy.h"
 #include "report_css.h"
-#include "solver/encoding.h"
 #include "solver/report/charts.h"
 
 namespace morvane::solver {
@@ -75,7 +74,7 @@ std::string dictionary_phrase(const RunRecord& r) {
 // The key section: the key and the alphabet in words, then the alphabet grid.
 void key_section(Xml& x, const RunRecord& r) {
   std::string alphabet;
-  for (const int letter : r.alphabet) put_letter(alphabet, letter, true, Encoding::utf8);
+  for (const int letter : r.alphabet) alphabet += report::capital(letter);
   x.open("section").attr("id", "key").nl();
   x.leaf("h2", embedded::key_heading).nl();
   x.open("dl").attr("class", "key").nl();

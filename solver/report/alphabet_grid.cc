@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "report_copy.h"
-#include "solver/encoding.h"
 #include "solver/report/charts.h"
 
 namespace morvane::solver::report {
@@ -38,12 +37,6 @@ struct ShadeScale {
   double edge(int k) const { return lo * std::pow(hi / lo, static_cast<double>(k) / kShadeCount); }
 };
 
-std::string letter_of(int index) {
-  std::string s;
-  put_letter(s, std::clamp(index, 0, kLetters - 1), true, Encoding::utf8);
-  return s;
-}
-
 // Nats with one decimal under ten, none from there on.
 std::string nats(double v) { return num(v, v < 9.95 ? 1 : 0); }
 
@@ -52,7 +45,7 @@ std::string nats(double v) { return num(v, v < 9.95 ? 1 : 0); }
 void alphabet_grid(Xml& x, const RunRecord& r) {
   auto nats_lost = [&](int q) { return r.confidence[static_cast<std::size_t>(q)] * static_cast<double>(r.letters_used); };
   std::string alphabet;
-  for (int q = 0; q < kLetters; ++q) alphabet += letter_of(r.alphabet[static_cast<std::size_t>(q)]);
+  for (int q = 0; q < kLetters; ++q) alphabet += capital(r.alphabet[static_cast<std::size_t>(q)]);
 
   const double cell = 38, gap = 2, left = 8, W = 2 * left + 16 * cell + 15 * gap, top = 22, cell_h = 78,
                H = top + 2 * (cell_h + 22) + 6;
@@ -85,14 +78,14 @@ void alphabet_grid(Xml& x, const RunRecord& r) {
     const Shade* shade = unsure || scale.empty() || !std::isfinite(lost) ? nullptr : &kShades[scale.shade(lost)];
     const char* fill = r.alphabet_given ? "#F2F2F2" : unsure || !shade ? "url(#alphabet-unsure-hatch)" : shade->fill;
     const char* ink = r.alphabet_given || unsure || !shade ? "#000000" : shade->ink;
-    const std::string letter = letter_of(r.alphabet[static_cast<std::size_t>(q)]);
+    const std::string letter = capital(r.alphabet[static_cast<std::size_t>(q)]);
     x.open("g").attr("class", "alphabet-cell").attr("data-position", q).attr("data-letter", letter)
         .attr("data-confidence", Raw{confidence}).attr("data-nats-lost", Raw{lost}).attr("data-unsure", unsure).nl();
-    x.leaf("title", "Позиция " + std::to_string(q) + " (шифрует " + letter_of(q) + " под А): буква " + letter +
+    x.leaf("title", "Позиция " + std::to_string(q) + " (шифрует " + capital(q) + " под А): буква " + letter +
                         "; обмен с лучшей соперницей стоит " + num(confidence, 4) + " нат на букву, " + num(lost, 1) +
                         " нат на всю выборку" + (unsure ? " — неуверенно" : "")).nl();
     x.open("text").attr("x", Px{x0 + cell / 2}).attr("y", Px{y0 - 6}).attr("text-anchor", "middle").attr("font-size", 12)
-        .attr("fill", "#555555").text(letter_of(q)).close().nl();
+        .attr("fill", "#555555").text(capital(q)).close().nl();
     x.open("rect").attr("x", Px{x0}).attr("y", Px{y0}).attr("width", Px{cell}).attr("height", Px{cell_h}).attr("rx", 3)
         .attr("fill", fill).attr("stroke", unsure ? kVermillion : "#333333").attr("stroke-width", unsure ? "2.5" : "1");
     if (unsure) x.attr("stroke-dasharray", "5 3");

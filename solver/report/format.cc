@@ -1,8 +1,12 @@
 // The reader's numbers and the charts' ticks.
 #include "solver/report/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "base/letters.h"
+#include "solver/encoding.h"
 
 namespace morvane::solver::report {
 
@@ -50,6 +54,12 @@ std::string seconds_phrase(double s) {
   if (!std::isfinite(s) || s < 0) return "—";
   const int decimals = s >= 100 ? 0 : s >= 10 ? 1 : s >= 1 ? 2 : 3;
   return num(s, decimals) + " с";
+}
+
+std::string capital(int index) {
+  std::string s;
+  put_letter(s, std::clamp(index, 0, kLetters - 1), true, Encoding::utf8);
+  return s;
 }
 
 double nice_step(double lo, double hi, int parts) {

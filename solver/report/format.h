@@ -23,6 +23,9 @@ std::string letters_phrase(std::uint64_t n);
 // Seconds with three significant digits.
 std::string seconds_phrase(double s);
 
+// The capital А..Я of a letter index 0..31 (clamped into that range), as UTF-8.
+std::string capital(int index);
+
 // A step of 1, 2 or 5 times a power of ten that cuts [lo, hi] into about `parts`.
 double nice_step(double lo, double hi, int parts);
 

@@ -5,7 +5,6 @@
 
 #include "base/frequencies.h"
 #include "report_copy.h"
-#include "solver/encoding.h"
 #include "solver/report/charts.h"
 
 namespace morvane::solver::report {
@@ -52,8 +51,7 @@ void frequency_chart(Xml& x, const RunRecord& r) {
     const double std_f = freq_table[i], plain_f = share(r.plain_counts[i], plain_total),
                  cipher_f = share(r.cipher_counts[i], cipher_total);
     const double y0 = top + row * i;
-    std::string letter;
-    put_letter(letter, i, true, Encoding::utf8);
+    const std::string letter = capital(i);
     x.open("g").attr("class", "freq-letter").attr("data-letter", letter).attr("data-index", i).attr("data-standard", Raw{std_f})
         .attr("data-plain", Raw{plain_f}).attr("data-cipher", Raw{cipher_f}).attr("data-plain-count", r.plain_counts[i])
         .attr("data-cipher-count", r.cipher_counts[i]).nl();
@@ -98,8 +96,7 @@ void frequency_chart(Xml& x, const RunRecord& r) {
   x.close().close().nl();
   x.open("tbody").nl();
   for (int i = 0; i < kLetters; ++i) {
-    std::string letter;
-    put_letter(letter, i, true, Encoding::utf8);
+    const std::string letter = capital(i);
     x.open("tr").leaf("td", letter);
     x.open("td").attr("class", "n").text(num(share(r.plain_counts[i], plain_total) * 100, 2)).close();
     x.open("td").attr("class", "n").text(num(freq_table[i] * 100.0, 2)).close();

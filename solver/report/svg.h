@@ -54,20 +54,15 @@ class Xml {
   // Text of the open element: markup characters as entities, bad characters as U+FFFD.
   Xml& text(std::string_view utf8);
   Xml& text(char32_t c);
-  // Markup or style written as it is: only for the page's own fixed texts.
+  // Written as it is: the page's own style and doctype, or markup another Xml wrote.
   Xml& verbatim(std::string_view s);
   // Ends the innermost open element.
   Xml& close();
   // A line break (after the open tag, when one is pending).
   Xml& nl();
 
-  // <name attributes...>text</name>, the common case of a label.
-  template <class... Attrs>
-  Xml& leaf(std::string_view name, std::string_view content, const Attrs&... attrs) {
-    open(name);
-    (attr(attrs.first, attrs.second), ...);
-    return text(content).close();
-  }
+  // <name>text</name>.
+  Xml& leaf(std::string_view name, std::string_view content) { return open(name).text(content).close(); }
 
  private:
   void end_tag();
