@@ -78,18 +78,18 @@ void key_section(Xml& x, const RunRecord& r) {
   x.open("section").attr("id", "key").nl();
   x.leaf("h2", embedded::key_heading).nl();
   x.open("dl").attr("class", "key").nl();
-  x.leaf("dt", "Длина ключа");
+  x.leaf("dt", embedded::key_len_label);
   x.open("dd").attr("id", "key-len").attr("data-key-len", r.key_len).text(std::to_string(r.key_len))
       .text(r.key_len_given ? " (задана)" : "").close().nl();
-  x.leaf("dt", "Ключевое слово");
+  x.leaf("dt", embedded::key_word_label);
   x.open("dd").attr("id", "key-word").attr("class", "mono").attr("data-key-word", r.key_word).attr("data-given", r.key_given)
       .text(r.key_word).text(r.key_given ? " (задано)" : "").close().nl();
-  x.leaf("dt", "Проверка по словарю");
+  x.leaf("dt", embedded::dictionary_label);
   x.open("dd").attr("id", "dictionary-check").attr("data-check", dictionary_code(r.rotation.found))
       .attr("data-file", r.rotation.dictionary).attr("data-key-from-words", r.key_from_words).text(dictionary_phrase(r));
   if (!r.rotation.dictionary.empty()) x.text(" (").open("span").attr("class", "mono").text(r.rotation.dictionary).close().text(")");
   x.close().nl();
-  x.leaf("dt", "Поворот");
+  x.leaf("dt", embedded::rotation_label);
   x.open("dd").attr("id", "rotation").attr("data-rotation", r.rotation.shift).text(embedded::rotation_note).text(" ");
   if (r.key_given || r.alphabet_given) {
     x.text("Показан поворот, заданный ключом или алфавитом.");
@@ -100,7 +100,7 @@ void key_section(Xml& x, const RunRecord& r) {
     x.text("Показан поворот, найденный поиском.");
   }
   x.close().nl();
-  x.leaf("dt", "Смешанный алфавит");
+  x.leaf("dt", embedded::alphabet_label);
   x.open("dd").attr("id", "alphabet-line").attr("class", "mono").attr("data-alphabet", alphabet).text(alphabet)
       .text(r.alphabet_given ? " (задан)" : "").close().nl();
   x.close().nl();
@@ -140,10 +140,10 @@ void candidates(Xml& x, const RunRecord& r) {
   x.leaf("h2", embedded::candidates_heading).nl();
   x.open("table").nl();
   x.open("thead").open("tr");
-  x.open("th").attr("class", "n").text("№").close();
-  x.open("th").attr("class", "n").text("длина ключа").close();
-  x.leaf("th", "ключевое слово");
-  x.open("th").attr("class", "n").text("оценка, нат на букву").close();
+  x.open("th").attr("class", "n").text(embedded::candidates_number).close();
+  x.open("th").attr("class", "n").text(embedded::candidates_length).close();
+  x.leaf("th", embedded::candidates_word);
+  x.open("th").attr("class", "n").text(embedded::candidates_score).close();
   x.close().close().nl();
   x.open("tbody").nl();
   for (std::size_t i = 0; i < r.top.size(); ++i) {
@@ -160,7 +160,7 @@ void candidates(Xml& x, const RunRecord& r) {
 }
 
 void facts(Xml& x, const RunRecord& r) {
-  auto row = [&](const char* key, const char* words, const std::string& value, const std::string& data, bool mono = false) {
+  auto row = [&](const char* key, std::string_view words, const std::string& value, const std::string& data, bool mono = false) {
     x.open("tr").attr("data-fact", key).attr("data-value", data).leaf("th", words).open("td");
     if (mono) x.open("span").attr("class", "mono").text(value).close();
     else x.text(value);
@@ -171,17 +171,17 @@ void facts(Xml& x, const RunRecord& r) {
   x.open("table").attr("class", "facts").nl();
   x.open("tbody").nl();
   const std::string name = r.input_name.empty() ? "-" : r.input_name;
-  if (r.input_name == "-") row("input", "Входной файл", "стандартный ввод", name);
-  else row("input", "Входной файл", name, name, true);
-  row("letters", "Букв в шифртексте", report::count(r.letters), std::to_string(r.letters));
-  row("letters-used", "Букв в выборке поиска", report::count(r.letters_used), std::to_string(r.letters_used));
-  row("encoding", "Кодировка", r.encoding == "cp866" ? "кодовая страница 866" : r.encoding, r.encoding);
-  row("model", "Модель", r.model, r.model, true);
-  row("seed", "Начальное число (--seed)", r.seed_given ? std::to_string(r.seed) : "не задано",
+  if (r.input_name == "-") row("input", embedded::fact_input, "стандартный ввод", name);
+  else row("input", embedded::fact_input, name, name, true);
+  row("letters", embedded::fact_letters, report::count(r.letters), std::to_string(r.letters));
+  row("letters-used", embedded::fact_letters_used, report::count(r.letters_used), std::to_string(r.letters_used));
+  row("encoding", embedded::fact_encoding, r.encoding == "cp866" ? "кодовая страница 866" : r.encoding, r.encoding);
+  row("model", embedded::fact_model, r.model, r.model, true);
+  row("seed", embedded::fact_seed, r.seed_given ? std::to_string(r.seed) : "не задано",
       r.seed_given ? std::to_string(r.seed) : "");
-  row("threads", "Потоков", std::to_string(r.threads), std::to_string(r.threads));
-  row("time", "Время", report::seconds_phrase(r.seconds), report::raw(r.seconds));
-  row("version", "Версия", r.version, r.version);
+  row("threads", embedded::fact_threads, std::to_string(r.threads), std::to_string(r.threads));
+  row("time", embedded::fact_time, report::seconds_phrase(r.seconds), report::raw(r.seconds));
+  row("version", embedded::fact_version, r.version, r.version);
   x.close().nl().close().nl().close().nl();
 }
 
