@@ -11,8 +11,7 @@
 //   report_fixture page TEXT LETTERS SEED solved|unconfident PAGE.html DATA.json
 // stands in for a solver run: it enciphers a slice the same way, fills the report's data
 // as a run that found the key would (the index of coincidence is computed for real, the
-// scores and confidences are made up), and writes the page and the same figures as JSON.
-#include <nlohmann/json.hpp>
+// scores and confidences are made up), and writes the page and its --json summary.
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "base/letters.h"
 #include "platform/cp866.h"
 #include "solver/report.h"
+#include "solver/summary.h"
 
 using morvane::kLetters;
 using morvane::solver::RunRecord;
@@ -42,42 +42,6 @@ double coincidence(const std::vector<int>& letters, std::size_t from, std::size_
   double sum = 0;
   for (double c : n) sum += c * (c - 1);
   return sum / (total * (total - 1));
-}
-
-// The figures in the shape of morvane-solve's --json, so one check reads both.
-nlohmann::json to_json(const RunRecord& in) {
-  using nlohmann::json;
-  std::string alphabet;
-  for (int b : in.alphabet) alphabet += morvane::cp866_to_utf8(std::string(1, static_cast<char>(morvane::letter_byte(b))));
-  json ic = json::array(), lengths = json::array();
-  for (const auto& r : in.ic) ic.push_back({{"key_length", r.key_len}, {"columns", r.columns}, {"mean", r.mean}});
-  for (const auto& l : in.lengths) lengths.push_back({{"key_length", l.key_len}, {"score", l.score}});
-  std::vector<int> unsure;
-  for (int q = 0; q < kLetters; ++q)
-    if (morvane::solver::is_unsure(in, q)) unsure.push_back(q);
-  return json{
-      {"version", in.version},
-      {"confident", in.confident},
-      {"input", {{"name", in.input_name}, {"encoding", in.encoding}, {"letters", in.letters}, {"letters_used", in.letters_used}}},
-      {"model", {{"file", in.model}, {"typical_russian", in.typical_russian}, {"typical_random", in.typical_random}}},
-      {"seed", in.seed},
-      {"seed_given", in.seed_given},
-      {"threads", in.threads},
-      {"seconds", in.seconds},
-      {"score", in.score},
-      {"key_length", in.key_len},
-      {"key", in.key_word},
-      {"alphabet", alphabet},
-      {"rotation", in.rotation.shift},
-      {"dictionary", {{"check", "not_found"}}},
-      {"confidence", in.confidence},
-      {"unsure_positions", unsure},
-      {"ic", ic},
-      {"lengths", lengths},
-      {"course", in.course},
-      {"plain_counts", in.plain_counts},
-      {"cipher_counts", in.cipher_counts},
-  };
 }
 
 std::string read_all(const char* path) {
@@ -220,7 +184,11 @@ int page_mode(char** argv) {
   in.cipher_text = morvane::cp866_to_utf8(cipher_bytes);
 
   std::ofstream(argv[6], std::ios::binary) << morvane::solver::report_html(in);
-  std::ofstream(argv[7], std::ios::binary) << to_json(in).dump(2) << '\n';
+  // The figures as morvane-solve's --json prints them, from the same record.
+  morvane::solver::Summary summary;
+  summary.record = in;
+  summary.status = solved ? morvane::solver::Status::solved : morvane::solver::Status::not_confident;
+  std::ofstream(argv[7], std::ios::binary) << morvane::solver::summary_json(summary).dump(2) << '\n';
   return 0;
 }
 
