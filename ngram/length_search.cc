@@ -10,18 +10,29 @@
 #include "ngram/bigram_fit.h"
 #include "ngram/key_beam.h"
 #include "ngram/parallel.h"
+#include "ngram/verdict.h"
 #include "ngram/word_keys.h"
 
 namespace morvane::ngram {
-namespace {
 
-constexpr int kMask = kLetters - 1;
-
-struct Fitted {
+struct LengthSearch::Start {
   std::vector<int> key;
   Positions pos{};
   std::int64_t pairs = 0;  // bigram score after the alphabet climb
 };
+
+struct LengthSearch::Finish {
+  std::int64_t sum = 0;
+  std::vector<int> key;
+  Positions pos{};
+  Letters plain;
+};
+
+namespace {
+
+constexpr int kMask = kLetters - 1;
+
+using Fitted = LengthSearch::Start;
 
 // The alphabet climbed by pairs from the single-letter fit of a full key.
 Fitted fit_key(const SearchSpace& space, const std::vector<int>& key, const Positions* start = nullptr) {
@@ -89,11 +100,7 @@ Positions random_positions(Rng& rng) {
 }  // namespace
 
 double solved_units(const Model& model, std::size_t letters) {
-  const double random = model.typical_random(), russian = model.typical_russian();
-  // A search lifts even random letters above the random figure, the more the shorter
-  // the text: about 3.2 (60 / n)^0.67 nats a letter with the key length unknown.
-  const double fit = 3.2 * std::pow(60.0 / double(std::max<std::size_t>(letters, 1)), 0.67);
-  return (random + std::max(0.6 * (russian - random), 1.5 * fit)) * kUnitsPerNat;
+  return stop_threshold(model.typical_russian(), model.typical_random(), letters) * kUnitsPerNat;
 }
 
 LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort) {
@@ -115,132 +122,141 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   p.word_climbs = std::max(20, int(200 * effort));
   // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
   const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);
-  p.anneal_steps = long(steps * std::max(0.25, effort));
+  p.anneal.steps = long(steps * std::max(0.25, effort));
+  p.anneal.start_temperature = 1.0;
+  p.anneal.end_temperature = 0.05;
   return p;
 }
 
-LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
-                           const std::optional<std::vector<int>>& given_key,
-                           const std::optional<Positions>& given_alphabet,
-                           const std::vector<std::vector<int>>* words, std::uint64_t seed, int threads,
-                           const std::function<void(std::int64_t, double)>& progress) {
-  const int len = space.key_len;
-  AnnealPlan anneal_plan;
-  anneal_plan.steps = plan.anneal_steps;
-  anneal_plan.start_temperature = plan.start_temperature;
-  anneal_plan.end_temperature = plan.end_temperature;
-  anneal_plan.fixed_key = bool(given_key);
-  anneal_plan.fixed_alphabet = bool(given_alphabet);
+LengthSearch::LengthSearch(const SearchSpace& space, const LengthPlan& plan, LengthGivens givens,
+                           std::uint64_t seed, int threads, LengthProgress progress)
+    : space_(space), plan_(plan), givens_(std::move(givens)), anneal_(plan.anneal), seed_(seed),
+      threads_(threads), progress_(std::move(progress)) {
+  anneal_.fixed_key = bool(givens_.key);
+  anneal_.fixed_alphabet = bool(givens_.alphabet);
+}
 
-  // The starting points of the finalists.
-  std::vector<Fitted> starts;
-  if (given_key && given_alphabet) {
-    starts.push_back({*given_key, *given_alphabet, 0});
-  } else if (given_alphabet) {
-    starts.push_back({chain_key(space, *given_alphabet), *given_alphabet, 0});
-  } else if (given_key) {
-    starts.push_back(fit_key(space, *given_key));
+bool LengthSearch::looks_solved(std::int64_t sum) const {
+  const double windows = double(std::max<std::size_t>(1, space_.cipher.size() - (kOrder - 1)));
+  return double(sum) / windows >= plan_.solved_units;
+}
+
+std::vector<LengthSearch::Start> LengthSearch::starts() const {
+  if (givens_.key && givens_.alphabet) return {{*givens_.key, *givens_.alphabet, 0}};
+  if (givens_.alphabet) return {{chain_key(space_, *givens_.alphabet), *givens_.alphabet, 0}};
+  if (givens_.key) return {fit_key(space_, *givens_.key)};
+  std::vector<Start> fitted;
+  if (givens_.words) {
+    // The key words' keys, already given alphabets climbed by pairs.
+    for (WordKey& w : word_keys(space_, *givens_.words, plan_.word_keys, plan_.word_climbs, threads_))
+      fitted.push_back({std::move(w.key), w.pos, w.pairs});
   } else {
-    std::vector<Fitted> fitted;
-    if (words) {
-      // The key words' keys, already given alphabets climbed by pairs.
-      for (WordKey& w : word_keys(space, *words, plan.word_keys, plan.word_climbs, threads))
-        fitted.push_back({std::move(w.key), w.pos, w.pairs});
-    } else {
-      // Beams started at a few different columns: a key lost early in one order may
-      // survive in another. Repeated keys are taken once.
-      std::vector<BeamKey> beam;
-      const int beams = std::clamp(plan.beam_starts, 1, len);
-      for (int b = 0; b < beams; ++b) {
-        std::vector<BeamKey> more = key_beam(space, plan.beam_width, b * len / beams, threads);
-        for (auto& k : more)
-          if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; }))
-            beam.push_back(std::move(k));
-      }
-      fitted.resize(beam.size());
-      run_tasks(int(beam.size()), threads, [&](int i) {
-        fitted[std::size_t(i)] = fit_key(space, beam[std::size_t(i)].key, &beam[std::size_t(i)].pos);
-      });
-    }
-    std::vector<int> order(fitted.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      return fitted[std::size_t(a)].pairs > fitted[std::size_t(b)].pairs;
-    });
-    // The best by pairs climbed by tetragrams with their keys fixed: a sharper judge of
-    // the keys near the solution, whose alphabets the pairs leave a little wrong.
-    order.resize(std::min(order.size(), std::size_t(std::max(plan.finalists, plan.judged))));
-    std::vector<std::int64_t> judged(order.size());
-    AnnealPlan fixed;
-    fixed.fixed_key = true;
-    run_tasks(int(order.size()), threads, [&](int i) {
-      const Fitted& f = fitted[std::size_t(order[std::size_t(i)])];
-      judged[std::size_t(i)] = climb(State(space, f.key, f.pos), fixed).sum();
-    });
-    std::vector<int> rank(order.size());
-    std::iota(rank.begin(), rank.end(), 0);
-    std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return judged[std::size_t(a)] > judged[std::size_t(b)]; });
-    for (int i = 0; i < plan.finalists && i < int(rank.size()); ++i)
-      starts.push_back(fitted[std::size_t(order[std::size_t(rank[std::size_t(i)])])]);
-    if (progress && !judged.empty()) progress(*std::max_element(judged.begin(), judged.end()), 0.5);
+    fitted = beam_starts();
   }
-  if (starts.empty()) return {};  // no word of this length among the words: nothing searched
-  // With a key given, more finalists start from scrambled alphabets.
-  const int finalists = !given_alphabet && (given_key || len == 1) ? std::max(1, plan.finalists) : int(starts.size());
+  return judge(fitted);
+}
 
-  struct Finish {
-    std::int64_t sum = 0;
-    std::vector<int> key;
-    Positions pos{};
-    std::vector<std::uint8_t> plain;
-  };
-  std::vector<Finish> finished;
-  const double windows = double(std::max<std::size_t>(1, space.cipher.size() - (kOrder - 1)));
-  auto looks_solved = [&](const State& st) { return double(st.sum()) / windows >= plan.solved_units; };
-  auto finish = [&](int i) {
-    Rng rng(seed, std::uint64_t(len) * 1000003u + std::uint64_t(i));
-    Fitted f = starts[std::min(std::size_t(i), starts.size() - 1)];
-    const bool free = !given_key && !given_alphabet;
-    if ((given_key || len == 1) && !given_alphabet && i > 0) f.pos = random_positions(rng);
-    if (free && len > 1) f = alternate(space, std::move(f));
-    State s = anneal(State(space, f.key, f.pos), anneal_plan, rng);
-    // A key that did not come out is repaired column by column and annealed again; the
-    // better of the two stays (the pairs' favourite is not always the tetragrams').
-    if (free && len > 1 && i < plan.repaired && !looks_solved(s)) {
-      Fitted g = repair(space, f);
-      if (g.key != f.key) {
-        State t = anneal(State(space, g.key, g.pos), anneal_plan, rng);
-        if (t.sum() > s.sum()) s = std::move(t);
-      }
+std::vector<LengthSearch::Start> LengthSearch::beam_starts() const {
+  // Beams started at a few different columns: a key lost early in one order may survive
+  // in another. Repeated keys are taken once.
+  const int len = space_.key_len;
+  std::vector<BeamKey> beam;
+  const int beams = std::clamp(plan_.beam_starts, 1, len);
+  for (int b = 0; b < beams; ++b) {
+    std::vector<BeamKey> more = key_beam(space_, plan_.beam_width, b * len / beams, threads_);
+    for (auto& k : more)
+      if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; }))
+        beam.push_back(std::move(k));
+  }
+  std::vector<Start> fitted(beam.size());
+  run_tasks(int(beam.size()), threads_, [&](int i) { fitted[i] = fit_key(space_, beam[i].key, &beam[i].pos); });
+  return fitted;
+}
+
+std::vector<LengthSearch::Start> LengthSearch::judge(const std::vector<Start>& fitted) const {
+  std::vector<int> order(fitted.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return fitted[a].pairs > fitted[b].pairs; });
+  // The best by pairs climbed by tetragrams with their keys fixed: a sharper judge of
+  // the keys near the solution, whose alphabets the pairs leave a little wrong.
+  order.resize(std::min(order.size(), std::size_t(std::max(plan_.finalists, plan_.judged))));
+  std::vector<std::int64_t> judged(order.size());
+  AnnealPlan fixed;
+  fixed.fixed_key = true;
+  run_tasks(int(order.size()), threads_, [&](int i) {
+    const Start& f = fitted[order[i]];
+    judged[i] = climb(Decipherment(space_, f.key, f.pos), fixed).sum();
+  });
+  std::vector<int> rank(order.size());
+  std::iota(rank.begin(), rank.end(), 0);
+  std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return judged[a] > judged[b]; });
+  std::vector<Start> out;
+  for (int i = 0; i < plan_.finalists && i < int(rank.size()); ++i) out.push_back(fitted[order[rank[i]]]);
+  if (progress_ && !judged.empty()) progress_(*std::max_element(judged.begin(), judged.end()), 0.5);
+  return out;
+}
+
+LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& starts) const {
+  const int len = space_.key_len;
+  Rng rng(seed_, std::uint64_t(len) * 1000003u + std::uint64_t(i));
+  Start f = starts[std::min(std::size_t(i), starts.size() - 1)];
+  // With the key given (or a key of one letter), the later finalists start from
+  // scrambled alphabets.
+  if ((givens_.key || len == 1) && !givens_.alphabet && i > 0) f.pos = random_positions(rng);
+  if (free() && len > 1) f = alternate(space_, std::move(f));
+  Decipherment s = anneal(Decipherment(space_, f.key, f.pos), anneal_, rng);
+  // A key that did not come out is repaired column by column and annealed again; the
+  // better of the two stays (the pairs' favourite is not always the tetragrams').
+  if (free() && len > 1 && i < plan_.repaired && !looks_solved(s.sum())) {
+    Start g = repair(space_, f);
+    if (g.key != f.key) {
+      Decipherment t = anneal(Decipherment(space_, g.key, g.pos), anneal_, rng);
+      if (t.sum() > s.sum()) s = std::move(t);
     }
-    finished[std::size_t(i)] = {s.sum(), s.key(), s.pos(), s.plain()};
-  };
-  // Rounds of a fixed size, so that where the search stops does not depend on the threads.
-  for (int from = 0; from < finalists;) {
-    const int to = std::min(finalists, from + std::max(1, plan.round));
-    finished.resize(std::size_t(to));
-    run_tasks(to - from, threads, [&](int t) { finish(from + t); });
-    from = to;
+  }
+  return {s.sum(), s.key(), s.pos(), s.plain()};
+}
+
+LengthResult LengthSearch::run() const {
+  const std::vector<Start> from = starts();
+  if (from.empty()) return {};  // no word of this length among the words: nothing searched
+  // With a key given (or a key of one letter), more finalists start from scrambled alphabets.
+  const int finalists =
+      !givens_.alphabet && (givens_.key || space_.key_len == 1) ? std::max(1, plan_.finalists) : int(from.size());
+  // The first finalist of the highest sum, and how many ended on its decipherment.
+  auto best_of = [](const std::vector<Finish>& finished) {
     std::size_t best = 0;
-    int agree = 0;
     for (std::size_t i = 0; i < finished.size(); ++i)
       if (finished[i].sum > finished[best].sum) best = i;
-    for (const auto& f : finished) agree += f.plain == finished[best].plain;
-    if (progress) progress(finished[best].sum, 0.5 + 0.5 * double(to) / double(finalists));
-    if (agree >= 2 && double(finished[best].sum) / windows >= plan.solved_units) break;
+    return best;
+  };
+  auto agreeing = [](const std::vector<Finish>& finished, std::size_t best) {
+    return int(std::count_if(finished.begin(), finished.end(),
+                             [&](const Finish& f) { return f.plain == finished[best].plain; }));
+  };
+  // Rounds of a fixed size, so that where the search stops does not depend on the threads.
+  std::vector<Finish> finished;
+  for (int done = 0; done < finalists;) {
+    const int to = std::min(finalists, done + std::max(1, plan_.round));
+    finished.resize(std::size_t(to));
+    run_tasks(to - done, threads_, [&](int t) { finished[done + t] = finish(done + t, from); });
+    done = to;
+    const std::size_t best = best_of(finished);
+    if (progress_) progress_(finished[best].sum, 0.5 + 0.5 * double(to) / double(finalists));
+    if (agreeing(finished, best) >= 2 && looks_solved(finished[best].sum)) break;
   }
 
   LengthResult out;
   out.restarts = int(finished.size());
-  std::size_t best = 0;
-  for (std::size_t i = 0; i < finished.size(); ++i) {
-    if (finished[i].sum > finished[best].sum) best = i;
-    out.course.push_back(finished[best].sum);
+  for (std::size_t i = 0, lead = 0; i < finished.size(); ++i) {
+    if (finished[i].sum > finished[lead].sum) lead = i;
+    out.course.push_back(finished[lead].sum);
   }
+  const std::size_t best = best_of(finished);
   out.sum = finished[best].sum;
   out.key = finished[best].key;
   out.pos = finished[best].pos;
-  for (const auto& f : finished) out.agreeing += f.plain == finished[best].plain;
+  out.agreeing = agreeing(finished, best);
   return out;
 }
 

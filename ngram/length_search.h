@@ -21,9 +21,7 @@ struct LengthPlan {
   int finalists = 4;        // keys finished with tetragrams
   int repaired = 2;         // of them, how many get the column-by-column key repair
   int round = 2;            // finalists finished together before the search may stop
-  long anneal_steps = 20000;
-  double start_temperature = 1.0;  // nats
-  double end_temperature = 0.05;
+  AnnealPlan anneal;        // the annealing of each finalist (what is fixed aside)
   // The search stops after a round once its best decipherment scores at least this a
   // letter (full-context tetragram units a letter) and two finalists agree on it.
   double solved_units = 0;
@@ -38,22 +36,59 @@ struct LengthResult {
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
 };
 
-// Searches one key length. A given key or alphabet is kept as it is. With neither given,
-// the keys come from the beam, or from `words` (key words as letter indices) when that is
-// not null; with no word of the space's key length among them nothing is searched and
-// the result has no restarts. `progress`, when set, hears now and then (from the calling thread) the best
-// full-context sum so far and the share of the work done at this length.
-LengthResult search_length(const SearchSpace& space, const LengthPlan& plan,
-                           const std::optional<std::vector<int>>& key,
-                           const std::optional<Positions>& alphabet,
-                           const std::vector<std::vector<int>>* words, std::uint64_t seed, int threads,
-                           const std::function<void(std::int64_t, double)>& progress = {});
+// What a search at one length starts from: a key or an alphabet given (kept as they
+// are), or with neither, key words to try (letter indices; the beam when null).
+struct LengthGivens {
+  std::optional<std::vector<int>> key;
+  std::optional<Positions> alphabet;
+  const std::vector<std::vector<int>>* words = nullptr;
+};
+
+// Hears now and then (from the calling thread) the best full-context sum so far and the
+// share of the work done at this length.
+using LengthProgress = std::function<void(std::int64_t, double)>;
+
+// The search at one key length. With neither a key nor an alphabet given, the keys come
+// from the beam, or from the key words when given; with no word of the space's key
+// length among them nothing is searched and the result has no restarts.
+class LengthSearch {
+ public:
+  LengthSearch(const SearchSpace& space, const LengthPlan& plan, LengthGivens givens, std::uint64_t seed,
+               int threads, LengthProgress progress = {});
+
+  // Runs the search; the same seed gives the same result for any number of threads.
+  LengthResult run() const;
+
+  struct Start;   // a key with an alphabet fitted to it by pairs
+  struct Finish;  // a finalist after annealing
+
+ private:
+
+  // The starting points of the finalists, best first.
+  std::vector<Start> starts() const;
+  // The keys the beams propose, each with its alphabet climbed by pairs.
+  std::vector<Start> beam_starts() const;
+  // Of the keys best by pairs, those best by tetragrams with their keys fixed.
+  std::vector<Start> judge(const std::vector<Start>& fitted) const;
+  // Finalist i finished from the starts: alternated, annealed, perhaps repaired.
+  Finish finish(int i, const std::vector<Start>& starts) const;
+  bool free() const { return !givens_.key && !givens_.alphabet; }
+  bool looks_solved(std::int64_t sum) const;
+
+  const SearchSpace& space_;
+  const LengthPlan& plan_;
+  LengthGivens givens_;
+  AnnealPlan anneal_;
+  std::uint64_t seed_;
+  int threads_;
+  LengthProgress progress_;
+};
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.
 LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort);
 
 // The score a letter (full-context units) above which a decipherment of `letters` letters
-// looks solved: well above what the search makes of letters with no language in them.
+// looks solved to the search (ngram/verdict.h).
 double solved_units(const Model& model, std::size_t letters);
 
 }  // namespace morvane::ngram

@@ -24,7 +24,7 @@ SearchSpace::SearchSpace(const Model& m, const Letters& c, int len)
   }
 }
 
-State::State(const SearchSpace& space, const std::vector<int>& key, const Positions& pos)
+Decipherment::Decipherment(const SearchSpace& space, const std::vector<int>& key, const Positions& pos)
     : space_(&space), key_(key), pos_(pos), plain_(space.cipher.size()) {
   const std::size_t len = key_.size();
   for (std::size_t i = 0; i < plain_.size(); ++i)
@@ -33,7 +33,7 @@ State::State(const SearchSpace& space, const std::vector<int>& key, const Positi
     sum_ += space.table[(plain_[e - 3] << 15) | (plain_[e - 2] << 10) | (plain_[e - 1] << 5) | plain_[e]];
 }
 
-std::int64_t State::window_sum() const {
+std::int64_t Decipherment::window_sum() const {
   // Every tetragram ending at e touches the positions e-3..e; each is summed once.
   const std::int32_t n = std::int32_t(plain_.size());
   const std::int16_t* t = space_->table;
@@ -49,7 +49,7 @@ std::int64_t State::window_sum() const {
   return s;
 }
 
-std::int64_t State::apply_touched() {
+std::int64_t Decipherment::apply_touched() {
   const std::int64_t before = window_sum();
   old_.resize(touched_.size());
   const std::size_t len = key_.size();
@@ -63,7 +63,7 @@ std::int64_t State::apply_touched() {
   return delta_;
 }
 
-void State::reject() {
+void Decipherment::reject() {
   if (move_ == Move::none) return;
   for (std::size_t t = 0; t < touched_.size(); ++t) plain_[std::size_t(touched_[t])] = old_[t];
   sum_ -= delta_;
@@ -79,7 +79,7 @@ void State::reject() {
   move_ = Move::none;
 }
 
-std::int64_t State::try_swap(int a, int b) {
+std::int64_t Decipherment::try_swap(int a, int b) {
   reject();
   const auto& wa = space_->where[a];
   const auto& wb = space_->where[b];
@@ -92,7 +92,7 @@ std::int64_t State::try_swap(int a, int b) {
   return apply_touched();
 }
 
-std::int64_t State::try_key(int j, int k) {
+std::int64_t Decipherment::try_key(int j, int k) {
   reject();
   touched_.clear();
   for (std::size_t i = std::size_t(j); i < plain_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
@@ -103,7 +103,7 @@ std::int64_t State::try_key(int j, int k) {
   return apply_touched();
 }
 
-std::int64_t State::try_shift(std::uint32_t mask, int d) {
+std::int64_t Decipherment::try_shift(std::uint32_t mask, int d) {
   reject();
   touched_.clear();
   const std::size_t len = key_.size();
@@ -139,8 +139,8 @@ Positions best_positions(const SearchSpace& space, const std::vector<int>& key, 
   return pos;
 }
 
-State anneal(State state, const AnnealPlan& plan, Rng& rng) {
-  State best = state;
+Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
+  Decipherment best = state;
   const int len = int(state.key().size());
   // With the alphabet free, column 0 stays at 0: it fixes the alphabet's rotation.
   const int first = plan.fixed_alphabet ? 0 : 1;
@@ -178,7 +178,7 @@ State anneal(State state, const AnnealPlan& plan, Rng& rng) {
   return climb(best, plan);
 }
 
-State climb(State state, const AnnealPlan& plan) {
+Decipherment climb(Decipherment state, const AnnealPlan& plan) {
   const int len = plan.fixed_key ? 0 : int(state.key().size());
   const int first = plan.fixed_alphabet ? 0 : 1;
   const int letters = plan.fixed_alphabet ? 0 : kLetters;

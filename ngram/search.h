@@ -28,9 +28,9 @@ struct SearchSpace {
 };
 
 // A key and an alphabet (as positions) with the decipherment they give.
-class State {
+class Decipherment {
  public:
-  State(const SearchSpace& space, const std::vector<int>& key, const Positions& pos);
+  Decipherment(const SearchSpace& space, const std::vector<int>& key, const Positions& pos);
 
   std::int64_t sum() const { return sum_; }            // full-context log-probability, units
   const std::vector<int>& key() const { return key_; }
@@ -87,9 +87,9 @@ struct AnnealPlan {
 // Anneals a state: swaps of alphabet letters, changes of one key letter and shifts of a
 // run of key letters, accepted by the Metropolis rule under a falling temperature; then
 // climbs to a local optimum. Returns the best state met.
-State anneal(State state, const AnnealPlan& plan, Rng& rng);
+Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng);
 
 // Climbs from a state by single moves until none improves it.
-State climb(State state, const AnnealPlan& plan);
+Decipherment climb(Decipherment state, const AnnealPlan& plan);
 
 }  // namespace morvane::ngram

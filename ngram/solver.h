@@ -109,8 +109,19 @@ enum class SolveStatus {
   bad_options,  // the options contradict themselves (a key length outside min..max, ...)
 };
 
+// Why a text's letters carry no information, so that no decipherment of it counts as
+// solved (ngram/verdict.h says how each is told).
+enum class Degeneracy {
+  none,              // the text may be a cipher of Russian
+  one_letter,        // one letter throughout
+  short_cycle,       // a few letters repeated in the same order
+  repeated_letters,  // the index of coincidence far above Russian's at every trial length
+  above_russian,     // the best score far above the model's figure for Russian
+};
+
 struct SolveResult {
   SolveStatus status = SolveStatus::ok;
+  Degeneracy degenerate = Degeneracy::none;  // when not none, `best` is no solution
   Candidate best;
   std::vector<Candidate> top;                  // different decipherments, best first, up to SolveOptions::top
   std::array<LengthIc, kTrialLengths> ic;      // trial lengths 1..16 (columns of the sample)

@@ -362,7 +362,7 @@ Status run_solve(const Options& o) {
   r.typical_random = model.typical_random();
   s.threshold = russian_threshold(r.typical_russian, r.typical_random, result.letters_used, key.has_value(),
                                   alphabet.has_value());
-  r.confident = best.score >= s.threshold;
+  r.confident = best.score >= s.threshold && result.degenerate == ngram::Degeneracy::none;
   r.ic = result.ic;
   r.lengths = result.lengths;
   r.key_len = best.key_len;
