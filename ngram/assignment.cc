@@ -11,7 +11,7 @@ std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* tota
   constexpr std::int32_t inf = INT32_MAX / 4;
   std::int32_t cost[n][n];
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) cost[i][j] = -gain[std::size_t(i)][std::size_t(j)];
+    for (int j = 0; j < n; ++j) cost[i][j] = -gain[i][j];
   int rowsol[n], colsol[n], free_rows[n], collist[n], matches[n] = {}, pred[n];
   std::int32_t v[n], d[n];
 
@@ -154,8 +154,8 @@ std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* tota
   std::array<int, kLetters> out{};
   std::int64_t sum = 0;
   for (int i = 0; i < n; ++i) {
-    out[std::size_t(i)] = rowsol[i];
-    sum += gain[std::size_t(i)][std::size_t(rowsol[i])];
+    out[i] = rowsol[i];
+    sum += gain[i][rowsol[i]];
   }
   if (total) *total = sum;
   return out;

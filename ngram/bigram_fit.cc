@@ -22,9 +22,9 @@ BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, cons
 }
 
 std::int32_t BigramFit::term(std::int32_t i) const {
-  if (!known_[std::size_t(i)]) return 0;
-  if (i > 0 && known_[std::size_t(i - 1)]) return t2_[plain_[std::size_t(i - 1)] * kLetters + plain_[std::size_t(i)]];
-  return t1_[plain_[std::size_t(i)]];
+  if (!known_[i]) return 0;
+  if (i > 0 && known_[i - 1]) return t2_[plain_[i - 1] * kLetters + plain_[i]];
+  return t1_[plain_[i]];
 }
 
 std::int64_t BigramFit::touched_sum() const {
@@ -41,25 +41,25 @@ std::int64_t BigramFit::touched_sum() const {
 }
 
 std::int64_t BigramFit::try_swap(int a, int b) {
-  const auto& wa = where_[std::size_t(a)];
-  const auto& wb = where_[std::size_t(b)];
+  const auto& wa = where_[a];
+  const auto& wb = where_[b];
   touched_.resize(wa.size() + wb.size());
   std::merge(wa.begin(), wa.end(), wb.begin(), wb.end(), touched_.begin());
   const std::int64_t before = touched_sum();
-  std::swap(pos_[std::size_t(a)], pos_[std::size_t(b)]);
+  std::swap(pos_[a], pos_[b]);
   const std::size_t len = key_.size();
   for (const std::int32_t i : touched_)
-    plain_[std::size_t(i)] = std::uint8_t((pos_[space_->cipher[std::size_t(i)]] - key_[std::size_t(i) % len]) & (kLetters - 1));
+    plain_[i] = std::uint8_t((pos_[space_->cipher[i]] - key_[i % len]) & (kLetters - 1));
   const std::int64_t delta = touched_sum() - before;
   sum_ += delta;
   return delta;
 }
 
 void BigramFit::undo(int a, int b, std::int64_t delta) {
-  std::swap(pos_[std::size_t(a)], pos_[std::size_t(b)]);
+  std::swap(pos_[a], pos_[b]);
   const std::size_t len = key_.size();
   for (const std::int32_t i : touched_)
-    plain_[std::size_t(i)] = std::uint8_t((pos_[space_->cipher[std::size_t(i)]] - key_[std::size_t(i) % len]) & (kLetters - 1));
+    plain_[i] = std::uint8_t((pos_[space_->cipher[i]] - key_[i % len]) & (kLetters - 1));
   sum_ -= delta;
 }
 
@@ -68,7 +68,7 @@ void BigramFit::climb() {
     better = false;
     for (int a = 0; a < kLetters; ++a)
       for (int b = a + 1; b < kLetters; ++b) {
-        if (where_[std::size_t(a)].empty() && where_[std::size_t(b)].empty()) continue;
+        if (where_[a].empty() && where_[b].empty()) continue;
         const std::int64_t delta = try_swap(a, b);
         if (delta > 0)
           better = true;
@@ -81,7 +81,7 @@ void BigramFit::climb() {
 std::int64_t pair_score(const SearchSpace& space, const std::vector<int>& key, const Positions& pos) {
   const std::int16_t* t1 = space.model.table(1).data();
   const std::int16_t* t2 = space.model.table(2).data();
-  const std::size_t len = std::size_t(space.key_len);
+  const std::size_t len = space.key_len;
   std::int64_t s = 0;
   int previous = -1;
   for (std::size_t i = 0; i < space.cipher.size(); ++i) {
@@ -106,57 +106,57 @@ std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
   // one at position z; link[j][a][b]: their bigram score when columns j and j+1 have key
   // letters a and b.
   using Square = std::array<std::array<std::int64_t, kLetters>, kLetters>;
-  std::vector<std::array<std::array<int, kLetters>, kLetters>> pairs(static_cast<std::size_t>(len));
+  std::vector<std::array<std::array<int, kLetters>, kLetters>> pairs(len);
   for (auto& p : pairs)
     for (auto& r : p) r.fill(0);
   for (std::size_t i = 0; i + 1 < n; ++i)
-    ++pairs[i % std::size_t(len)][std::size_t(pos[space.cipher[i]])][std::size_t(pos[space.cipher[i + 1]])];
-  std::vector<Square> link(static_cast<std::size_t>(len));
+    ++pairs[i % len][pos[space.cipher[i]]][pos[space.cipher[i + 1]]];
+  std::vector<Square> link(len);
   for (int j = 0; j < len; ++j) {
-    Square& l = link[std::size_t(j)];
+    Square& l = link[j];
     for (auto& r : l) r.fill(0);
     for (int y = 0; y < kLetters; ++y)
       for (int z = 0; z < kLetters; ++z) {
-        const int count = pairs[std::size_t(j)][std::size_t(y)][std::size_t(z)];
+        const int count = pairs[j][y][z];
         if (!count) continue;
         for (int a = 0; a < kLetters; ++a) {
           const std::int16_t* row = t2 + ((y - a) & (kLetters - 1)) * kLetters;
-          for (int b = 0; b < kLetters; ++b) l[std::size_t(a)][std::size_t(b)] += count * row[(z - b) & (kLetters - 1)];
+          for (int b = 0; b < kLetters; ++b) l[a][b] += count * row[(z - b) & (kLetters - 1)];
         }
       }
   }
   // The chain is a cycle (the last column leads into column 0 of the next period):
   // solve it for each letter of column 0.
   std::int64_t best = INT64_MIN;
-  std::vector<int> out(std::size_t(len), 0);
-  std::vector<std::array<std::int64_t, kLetters>> f(static_cast<std::size_t>(len));
-  std::vector<std::array<int, kLetters>> from(static_cast<std::size_t>(len));
+  std::vector<int> out(len, 0);
+  std::vector<std::array<std::int64_t, kLetters>> f(len);
+  std::vector<std::array<int, kLetters>> from(len);
   for (int k0 = 0; k0 < kLetters; ++k0) {
     for (int b = 0; b < kLetters; ++b) {
-      f[1][std::size_t(b)] = link[0][std::size_t(k0)][std::size_t(b)];
-      from[1][std::size_t(b)] = k0;
+      f[1][b] = link[0][k0][b];
+      from[1][b] = k0;
     }
     for (int j = 1; j + 1 < len; ++j)
       for (int b = 0; b < kLetters; ++b) {
         std::int64_t top = INT64_MIN;
         int arg = 0;
         for (int a = 0; a < kLetters; ++a) {
-          const std::int64_t v = f[std::size_t(j)][std::size_t(a)] + link[std::size_t(j)][std::size_t(a)][std::size_t(b)];
+          const std::int64_t v = f[j][a] + link[j][a][b];
           if (v > top) {
             top = v;
             arg = a;
           }
         }
-        f[std::size_t(j + 1)][std::size_t(b)] = top;
-        from[std::size_t(j + 1)][std::size_t(b)] = arg;
+        f[j + 1][b] = top;
+        from[j + 1][b] = arg;
       }
     for (int a = 0; a < kLetters; ++a) {
-      const std::int64_t v = f[std::size_t(len - 1)][std::size_t(a)] + link[std::size_t(len - 1)][std::size_t(a)][std::size_t(k0)];
+      const std::int64_t v = f[len - 1][a] + link[len - 1][a][k0];
       if (v > best) {
         best = v;
         out[0] = k0;
-        out[std::size_t(len - 1)] = a;
-        for (int j = len - 1; j > 1; --j) out[std::size_t(j - 1)] = from[std::size_t(j)][std::size_t(out[std::size_t(j)])];
+        out[len - 1] = a;
+        for (int j = len - 1; j > 1; --j) out[j - 1] = from[j][out[j]];
       }
     }
   }

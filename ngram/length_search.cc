@@ -74,9 +74,9 @@ Fitted repair(const SearchSpace& space, Fitted f) {
     for (int j = 1; j < len; ++j) {
       Fitted best = f;
       for (int k = 0; k < kLetters; ++k) {
-        if (k == f.key[std::size_t(j)]) continue;
+        if (k == f.key[j]) continue;
         std::vector<int> key = f.key;
-        key[std::size_t(j)] = k;
+        key[j] = k;
         Fitted g = fit_key(space, key);
         if (g.pairs > best.pairs) best = std::move(g);
       }
@@ -93,7 +93,7 @@ Fitted repair(const SearchSpace& space, Fitted f) {
 Positions random_positions(Rng& rng) {
   Positions pos{};
   std::iota(pos.begin(), pos.end(), 0);
-  for (int i = kLetters - 1; i > 0; --i) std::swap(pos[std::size_t(i)], pos[rng.below(std::uint32_t(i + 1))]);
+  for (int i = kLetters - 1; i > 0; --i) std::swap(pos[i], pos[rng.below(std::uint32_t(i + 1))]);
   return pos;
 }
 
@@ -238,7 +238,7 @@ LengthResult LengthSearch::run() const {
   std::vector<Finish> finished;
   for (int done = 0; done < finalists;) {
     const int to = std::min(finalists, done + std::max(1, plan_.round));
-    finished.resize(std::size_t(to));
+    finished.resize(to);
     run_tasks(to - done, threads_, [&](int t) { finished[done + t] = finish(done + t, from); });
     done = to;
     const std::size_t best = best_of(finished);

@@ -17,10 +17,10 @@ inline int mod32(int v) { return v & kMask; }
 
 SearchSpace::SearchSpace(const Model& m, const Letters& c, int len)
     : model(m), table(m.table(kOrder).data()), cipher(c), key_len(len),
-      column_counts(std::size_t(len), std::array<int, kLetters>{}) {
+      column_counts(len, std::array<int, kLetters>{}) {
   for (std::size_t i = 0; i < cipher.size(); ++i) {
     where[cipher[i]].push_back(std::int32_t(i));
-    ++column_counts[i % std::size_t(len)][cipher[i]];
+    ++column_counts[i % len][cipher[i]];
   }
 }
 
@@ -55,8 +55,8 @@ std::int64_t Decipherment::apply_touched() {
   const std::size_t len = key_.size();
   for (std::size_t t = 0; t < touched_.size(); ++t) {
     const std::int32_t i = touched_[t];
-    old_[t] = plain_[std::size_t(i)];
-    plain_[std::size_t(i)] = std::uint8_t(mod32(pos_[space_->cipher[std::size_t(i)]] - key_[std::size_t(i) % len]));
+    old_[t] = plain_[i];
+    plain_[i] = std::uint8_t(mod32(pos_[space_->cipher[i]] - key_[i % len]));
   }
   delta_ = window_sum() - before;
   sum_ += delta_;
@@ -65,11 +65,11 @@ std::int64_t Decipherment::apply_touched() {
 
 void Decipherment::reject() {
   if (move_ == Move::none) return;
-  for (std::size_t t = 0; t < touched_.size(); ++t) plain_[std::size_t(touched_[t])] = old_[t];
+  for (std::size_t t = 0; t < touched_.size(); ++t) plain_[touched_[t]] = old_[t];
   sum_ -= delta_;
   switch (move_) {
     case Move::swap: std::swap(pos_[a_], pos_[b_]); break;
-    case Move::key: key_[std::size_t(a_)] = k_; break;
+    case Move::key: key_[a_] = k_; break;
     case Move::shift:
       for (std::size_t j = 0; j < key_.size(); ++j)
         if (mask_ >> j & 1) key_[j] = mod32(key_[j] - k_);
@@ -95,11 +95,11 @@ std::int64_t Decipherment::try_swap(int a, int b) {
 std::int64_t Decipherment::try_key(int j, int k) {
   reject();
   touched_.clear();
-  for (std::size_t i = std::size_t(j); i < plain_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
+  for (std::size_t i = j; i < plain_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
   move_ = Move::key;
   a_ = j;
-  k_ = key_[std::size_t(j)];
-  key_[std::size_t(j)] = mod32(k);
+  k_ = key_[j];
+  key_[j] = mod32(k);
   return apply_touched();
 }
 
@@ -119,12 +119,12 @@ std::int64_t Decipherment::try_shift(std::uint32_t mask, int d) {
 
 void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key_letter) {
   const std::int16_t* t1 = space.model.table(1).data();
-  const auto& counts = space.column_counts[std::size_t(column)];
+  const auto& counts = space.column_counts[column];
   for (int c = 0; c < kLetters; ++c) {
-    const int n = counts[std::size_t(c)];
+    const int n = counts[c];
     if (!n) continue;
-    auto& row = gain[std::size_t(c)];
-    for (int q = 0; q < kLetters; ++q) row[std::size_t(q)] += n * t1[mod32(q - key_letter)];
+    auto& row = gain[c];
+    for (int q = 0; q < kLetters; ++q) row[q] += n * t1[mod32(q - key_letter)];
   }
 }
 
@@ -135,7 +135,7 @@ Positions best_positions(const SearchSpace& space, const std::vector<int>& key, 
   for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j) add_column_gain(space, gain, int(j), key[j]);
   const auto a = best_assignment(gain, value);
   Positions pos{};
-  for (int c = 0; c < kLetters; ++c) pos[std::size_t(c)] = a[std::size_t(c)];
+  for (int c = 0; c < kLetters; ++c) pos[c] = a[c];
   return pos;
 }
 
@@ -195,7 +195,7 @@ Decipherment climb(Decipherment state, const AnnealPlan& plan) {
       }
     for (int j = first; j < len; ++j)
       for (int k = 0; k < kLetters; ++k) {
-        if (k == state.key()[std::size_t(j)]) continue;
+        if (k == state.key()[j]) continue;
         if (state.try_key(j, k) > 0) {
           state.accept();
           better = true;

@@ -117,7 +117,7 @@ class Solving {
   // looks solved; returns every search that found something.
   std::vector<PerLength> search(const std::vector<int>& lengths) {
     const std::vector<bool> words_at = word_lengths(lengths);
-    planned_ = lengths.size() + std::size_t(std::count(words_at.begin(), words_at.end(), true));
+    planned_ = lengths.size() + std::count(words_at.begin(), words_at.end(), true);
     for (std::size_t li = 0, step = 0; li < lengths.size() && !solved_len_; ++li) {
       try_length(lengths[li], nullptr, step++);
       if (solved_len_ || !words_at[li]) continue;
@@ -136,7 +136,7 @@ class Solving {
     std::vector<bool> words_at(lengths.size(), false);
     if (!options_.key_words || options_.key || options_.alphabet) return words_at;
     for (std::size_t li = 0, n = 0; li < lengths.size() && n < kWordLengths; ++li)
-      if (sample_.size() < kWordColumns * std::size_t(lengths[li])) words_at[li] = true, ++n;
+      if (sample_.size() < kWordColumns * lengths[li]) words_at[li] = true, ++n;
     return words_at;
   }
 
@@ -162,7 +162,7 @@ class Solving {
     }
     // A key that repeats with a shorter period is the solution at that period.
     const int period = key_period(found.key, lo_);
-    found.key.resize(std::size_t(period));
+    found.key.resize(period);
     note_trial(len, found, words);
     // Once a length looks solved, the others cannot do better than its multiples would.
     if (double(found.sum) / windows_ >= solved_) solved_len_ = period;

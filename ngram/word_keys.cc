@@ -19,8 +19,8 @@ constexpr int kMask = kLetters - 1;
 struct KeyTable {
   int len = 0;
   std::vector<std::uint8_t> letters;
-  std::size_t size() const { return len ? letters.size() / std::size_t(len) : 0; }
-  const std::uint8_t* at(std::size_t i) const { return letters.data() + i * std::size_t(len); }
+  std::size_t size() const { return len ? letters.size() / len : 0; }
+  const std::uint8_t* at(std::size_t i) const { return letters.data() + i * len; }
 };
 
 // The words' keys relative to their first letter, sorted and each taken once.
@@ -37,7 +37,7 @@ KeyTable distinct_keys(const std::vector<std::vector<int>>& words, int len) {
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   KeyTable t;
   t.len = len;
-  t.letters.reserve(keys.size() * std::size_t(len));
+  t.letters.reserve(keys.size() * len);
   for (const auto& k : keys) t.letters.insert(t.letters.end(), k.begin(), k.end());
   return t;
 }
@@ -68,42 +68,42 @@ std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::
   std::vector<std::int64_t> fit(count);
   constexpr std::size_t kChunk = 512;
   run_tasks(int((count + kChunk - 1) / kChunk), threads, [&](int c) {
-    std::vector<Gain32> gains(std::size_t(len) + 1);
+    std::vector<Gain32> gains(len + 1);
     for (auto& r : gains[0]) r.fill(0);
     const std::uint8_t* previous = nullptr;
-    const std::size_t end = std::min(count, (std::size_t(c) + 1) * kChunk);
-    for (std::size_t i = std::size_t(c) * kChunk; i < end; ++i) {
+    const std::size_t end = std::min(count, (c + 1) * kChunk);
+    for (std::size_t i = c * kChunk; i < end; ++i) {
       const std::uint8_t* key = keys.at(i);
       int same = 0;
       if (previous)
         while (same < len && key[same] == previous[same]) ++same;
       for (int j = same; j < len; ++j) {
-        gains[std::size_t(j) + 1] = gains[std::size_t(j)];
-        add_column_gain(space, gains[std::size_t(j) + 1], j, key[j]);
+        gains[j + 1] = gains[j];
+        add_column_gain(space, gains[j + 1], j, key[j]);
       }
-      best_assignment(gains[std::size_t(len)], &fit[i]);
+      best_assignment(gains[len], &fit[i]);
       previous = key;
     }
   });
 
   // The best by fit, ranked by the pairs of their decipherment under that alphabet.
-  const std::vector<std::size_t> by_fit = best_of(fit, std::size_t(fitted));
+  const std::vector<std::size_t> by_fit = best_of(fit, fitted);
   std::vector<std::int64_t> pairs(by_fit.size());
   std::vector<Positions> pos(by_fit.size());
   run_tasks(int(by_fit.size()), threads, [&](int i) {
-    const std::uint8_t* key = keys.at(by_fit[std::size_t(i)]);
+    const std::uint8_t* key = keys.at(by_fit[i]);
     const std::vector<int> k(key, key + len);
-    pos[std::size_t(i)] = best_positions(space, k);
-    pairs[std::size_t(i)] = pair_score(space, k, pos[std::size_t(i)]);
+    pos[i] = best_positions(space, k);
+    pairs[i] = pair_score(space, k, pos[i]);
   });
 
   // The best by pairs, their alphabets climbed.
-  const std::vector<std::size_t> by_pairs = best_of(pairs, std::size_t(climbed));
+  const std::vector<std::size_t> by_pairs = best_of(pairs, climbed);
   std::vector<WordKey> out(by_pairs.size());
-  const std::vector<bool> all(std::size_t(len), true);
+  const std::vector<bool> all(len, true);
   run_tasks(int(by_pairs.size()), threads, [&](int i) {
-    const std::size_t at = by_pairs[std::size_t(i)];
-    WordKey& w = out[std::size_t(i)];
+    const std::size_t at = by_pairs[i];
+    WordKey& w = out[i];
     const std::uint8_t* key = keys.at(by_fit[at]);
     w.key.assign(key, key + len);
     BigramFit f(space, w.key, pos[at], all);
