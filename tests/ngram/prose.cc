@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 namespace morvane::ngram::test {
 
 const Model& shipped_model() {
@@ -30,6 +34,31 @@ std::vector<std::uint8_t> prose_letters() {
     }
   }
   return out;
+}
+
+std::vector<int> Enciphered::turned_key() const {
+  std::vector<int> out = key;
+  for (int& k : out) k = (k - key[0] + kLetters) % kLetters;
+  return out;
+}
+
+Positions Enciphered::turned_positions() const {
+  Positions pos{};
+  for (int q = 0; q < kLetters; ++q) pos[alphabet[q]] = (q - key[0] + kLetters) % kLetters;
+  return pos;
+}
+
+Enciphered enciphered_prose(std::size_t letters, int key_len, unsigned seed) {
+  Enciphered e;
+  e.plain = prose_letters();
+  e.plain.resize(std::min(e.plain.size(), letters));
+  std::mt19937 gen(seed);
+  std::iota(e.alphabet.begin(), e.alphabet.end(), std::uint8_t{0});
+  std::shuffle(e.alphabet.begin(), e.alphabet.end(), gen);
+  std::uniform_int_distribution<int> letter(0, kLetters - 1);
+  for (int j = 0; j < key_len; ++j) e.key.push_back(letter(gen));
+  e.cipher = encipher(e.plain, e.key, e.alphabet);
+  return e;
 }
 
 }  // namespace morvane::ngram::test

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ngram/model.h"
+#include "ngram/search.h"
+#include "ngram/solver.h"
 
 namespace morvane::ngram::test {
 
@@ -32,5 +34,21 @@ const Model& shipped_model();
 
 // The letters of the passage as indices 0..31 (А..Я, Ё as Е), everything else dropped.
 std::vector<std::uint8_t> prose_letters();
+
+// The first letters of the passage enciphered with a drawn key and alphabet.
+struct Enciphered {
+  Letters plain;
+  std::vector<int> key;
+  Alphabet alphabet{};
+  Letters cipher;
+  // The key and the alphabet (as positions) turned so that column 0's key letter is 0,
+  // the rotation the search gives them in.
+  std::vector<int> turned_key() const;
+  Positions turned_positions() const;
+};
+
+// The first `letters` letters of the passage (all of them when fewer) under a key of
+// `key_len` letters and an alphabet, both drawn from `seed`.
+Enciphered enciphered_prose(std::size_t letters, int key_len, unsigned seed);
 
 }  // namespace morvane::ngram::test
