@@ -1,6 +1,6 @@
 // The exact assignment: the optimum on matrices whose optimum is known by construction
-// (ties everywhere but one bonus a row), and against brute force where a few rows and
-// columns are free and the rest are pinned.
+// (ties everywhere but one bonus a row; dense ones proved by their duals), and against
+// brute force where a few rows and columns are free and the rest are pinned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +53,57 @@ TEST(Assignment, FindsTheOnlyOptimumAmongAssignmentsThatTieButForABonus) {
     const Assignment a = best_assignment(gain, &total);
     EXPECT_EQ(a, perm) << "seed " << c.seed;
     EXPECT_EQ(total, value_of(gain, perm)) << "seed " << c.seed;
+  }
+}
+
+// Dense matrices built from a permutation and two arrays of duals: the permutation's
+// entries are row[i] + column[j], every other entry below that by a drawn slack of at
+// least 1, so the permutation is the one optimum; the phases of the algorithm all get work.
+TEST(Assignment, FindsTheOptimumThatTheDualsProve) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 gen(seed);
+    const int range = seed % 4 == 0 ? 2 : seed % 4 == 1 ? 50 : 100000;
+    std::uniform_int_distribution<int> dual(-range, range), slack(1, range);
+    Assignment perm;
+    std::iota(perm.begin(), perm.end(), 0);
+    std::shuffle(perm.begin(), perm.end(), gen);
+    std::array<int, kLetters> row{}, column{};
+    for (auto& r : row) r = dual(gen);
+    for (auto& k : column) k = dual(gen);
+    Gain32 gain;
+    for (int i = 0; i < kLetters; ++i)
+      for (int j = 0; j < kLetters; ++j) gain[i][j] = row[i] + column[j] - (j == perm[i] ? 0 : slack(gen));
+    std::int64_t total = 0;
+    EXPECT_EQ(best_assignment(gain, &total), perm) << "seed " << seed;
+    EXPECT_EQ(total, value_of(gain, perm)) << "seed " << seed;
+  }
+}
+
+// gain[i][j] = row[i] * column[j] with distinct positive factors, the shape of a column's
+// letter counts times the letter likelihoods: every row wants the same columns, and the
+// one optimum pairs the rows and the columns in the order of their factors.
+TEST(Assignment, PairsRowsAndColumnsInOrderWhenEveryRowWantsTheSameColumns) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 gen(seed);
+    std::array<int, 1000> pool;
+    std::iota(pool.begin(), pool.end(), 1);
+    std::shuffle(pool.begin(), pool.end(), gen);
+    std::array<int, kLetters> row{}, column{};
+    std::copy_n(pool.begin(), kLetters, row.begin());
+    std::copy_n(pool.begin() + kLetters, kLetters, column.begin());
+    Gain32 gain;
+    for (int i = 0; i < kLetters; ++i)
+      for (int j = 0; j < kLetters; ++j) gain[i][j] = row[i] * column[j];
+    std::array<int, kLetters> by_row{}, by_column{};
+    std::iota(by_row.begin(), by_row.end(), 0);
+    std::iota(by_column.begin(), by_column.end(), 0);
+    std::sort(by_row.begin(), by_row.end(), [&](int a, int b) { return row[a] < row[b]; });
+    std::sort(by_column.begin(), by_column.end(), [&](int a, int b) { return column[a] < column[b]; });
+    Assignment expected{};
+    for (int k = 0; k < kLetters; ++k) expected[by_row[k]] = by_column[k];
+    std::int64_t total = 0;
+    EXPECT_EQ(best_assignment(gain, &total), expected) << "seed " << seed;
+    EXPECT_EQ(total, value_of(gain, expected)) << "seed " << seed;
   }
 }
 
