@@ -105,8 +105,8 @@ struct PerLength {
 class Solving {
  public:
   Solving(const Model& model, const Letters& sample, const SolveOptions& options, KeyLengths range,
-          SolveResult& result)
-      : model_(model), sample_(sample), options_(options), lo_(range.lo), result_(result),
+          Clock::time_point started, SolveResult& result)
+      : model_(model), sample_(sample), options_(options), lo_(range.lo), result_(result), started_(started),
         effort_(std::clamp(options.effort, 0.05, 20.0)), threads_(std::max(1, options.threads)),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
         solved_(solved_units(model, sample.size())) {
@@ -195,11 +195,11 @@ class Solving {
   const SolveOptions& options_;
   const int lo_;
   SolveResult& result_;
+  const Clock::time_point started_;  // when solve() began, for the progress line
   const double effort_;
   const int threads_;
   const double windows_;  // the full-context windows of the sample
   const double solved_;   // the search's "looks solved", units a window
-  const Clock::time_point started_ = Clock::now();
   std::optional<Positions> given_alphabet_;
   std::size_t planned_ = 1;
   std::int64_t best_sum_ = INT64_MIN;
@@ -276,7 +276,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   }
   const std::vector<int> lengths =
       options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi);
-  std::vector<PerLength> done = Solving(model, sample, options, *range, result).search(lengths);
+  std::vector<PerLength> done = Solving(model, sample, options, *range, started, result).search(lengths);
 
   result.top = ranked_candidates(model, sample, done, options.top);
   result.best = result.top.front();

@@ -24,6 +24,10 @@
 // The lengths are compared by total log-probability less ln 32 for each key letter beyond
 // the first, and the search stops at the first length whose decipherment looks solved (a
 // key that repeats within it gives the shorter length).
+//
+// When a decipherment looks solved is said in one place, ngram/verdict.h; a text whose
+// letters carry no information (one letter, a short cycle, ...) is flagged in the result
+// (SolveResult::degenerate) whatever its score.
 #pragma once
 
 #include <array>

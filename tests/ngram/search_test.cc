@@ -144,7 +144,9 @@ TEST(Solve, ConfidenceIsLowWhereTheTextSaysNothing) {
   for (int q = 0; q < kLetters; ++q) {
     EXPECT_GE(r.confidence[std::size_t(q)], 0.0);
     const int letter = r.best.alphabet[std::size_t(q)];
-    if (count[std::size_t(letter)] == 0) EXPECT_EQ(r.confidence[std::size_t(q)], 0.0);
+    if (count[std::size_t(letter)] == 0) {
+      EXPECT_EQ(r.confidence[std::size_t(q)], 0.0);
+    }
     if (count[std::size_t(letter)] >= 40) sure += r.confidence[std::size_t(q)] > 5.0;
     EXPECT_NE(r.rival[std::size_t(q)], q);
   }
