@@ -2,7 +2,6 @@
 #include "driver/break_cipher.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "dialogue/alphabet.h"
@@ -17,20 +16,21 @@
 #include "dialogue/tallies.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/data_dir.h"
 #include "state.h"
 
 namespace morvane {
 
 namespace {
 
-// Opens the dictionary of the key length: in the current folder, else in
-// $MORVANE_DICT_DIR, else among the installed data. Ends the run when none has it.
+// Opens the dictionary of the key length. Mode d's own rule: the current folder first,
+// then the data folders (platform/data_dir.h). Ends the run when none has it.
 void open_dictionary() {
   const std::string name = std::to_string(g.key_len) + ".";
   bool found = text_open_read(g.dict, name);
   const int first_error = errno;
-  for (const char* dir : {static_cast<const char*>(std::getenv("MORVANE_DICT_DIR")), MORVANE_DICT_INSTALL_DIR}) {
-    if (!found && dir && *dir) found = text_open_read(g.dict, std::string(dir) + "/" + name);
+  for (const std::string& dir : data_dirs()) {
+    if (!found) found = text_open_read(g.dict, dir + "/" + name);
   }
   if (!found) fail("\nБиблиотека не найдена!"_cp, first_error, kStatusOpen);
   refuse_written(g.dict, kResultIsDictionary, kSavedAlphabetIsDictionary);

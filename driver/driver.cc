@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "base/key_word.h"
 #include "dialogue/alphabet.h"
 #include "dialogue/cipher.h"
 #include "dialogue/files.h"
@@ -22,28 +24,12 @@ namespace morvane {
 
 namespace {
 
-// The bytes as code page 866 capitals (small letters as the capitals, Ё as Е), or empty
-// when one is no letter.
-std::string capitals(std::string bytes) {
-  for (char& c : bytes) {
-    const int b = capital_of(static_cast<unsigned char>(c));
-    if (b < 0) return {};
-    c = static_cast<char>(b);
-  }
-  return bytes;
-}
-
-// The key word of the command line in code page 866 capitals, or empty when it is
-// refused. UTF-8 is converted; code page 866 bytes that happen to form UTF-8 too (ёжик
-// does) are taken as they are when only they give letters.
+// The key word of the command line as code page 866 capitals, or empty when it is refused.
 std::string command_line_key(std::string_view arg) {
-  bool ascii = true;
-  for (const char c : arg) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii && is_utf8(arg)) {
-    const std::string key = capitals(utf8_to_cp866(arg));
-    if (!key.empty()) return key;
-  }
-  return capitals(std::string(arg));
+  std::string key;
+  if (const std::optional<Key> letters = parse_key_word(arg))
+    for (const int k : *letters) key.push_back(static_cast<char>(letter_byte(k)));
+  return key;
 }
 
 void set_key(const std::string& key) {

@@ -1,26 +1,29 @@
 // The cipher rule both ways and the periodic index of coincidence.
 #include "ngram/solver.h"
 
+#include "base/cipher.h"
+
 namespace morvane::ngram {
 
 Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet) {
-  std::array<int, kLetters> pos{};
-  for (int q = 0; q < kLetters; ++q) pos[alphabet[q] % kLetters] = q;
+  const Alphabet32 mixed(alphabet);
   Letters out(cipher.size());
   const std::size_t len = key.empty() ? 1 : key.size();
   for (std::size_t i = 0; i < cipher.size(); ++i) {
     const int k = key.empty() ? 0 : key[i % len];
-    out[i] = static_cast<std::uint8_t>(((pos[cipher[i] % kLetters] - k) % kLetters + kLetters) % kLetters);
+    const int p = decipher_letter(mixed, cipher[i], k);
+    out[i] = static_cast<std::uint8_t>(p < 0 ? 0 : p);  // a letter the alphabet lacks: none of a valid one
   }
   return out;
 }
 
 Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet) {
+  const Alphabet32 mixed(alphabet);
   Letters out(plain.size());
   const std::size_t len = key.empty() ? 1 : key.size();
   for (std::size_t i = 0; i < plain.size(); ++i) {
     const int k = key.empty() ? 0 : key[i % len];
-    out[i] = alphabet[std::size_t(((plain[i] + k) % kLetters + kLetters) % kLetters)];
+    out[i] = encipher_letter(mixed, plain[i], k);
   }
   return out;
 }

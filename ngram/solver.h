@@ -38,13 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "base/alphabet.h"
 #include "base/letters.h"
 #include "ngram/model.h"
 
 namespace morvane::ngram {
 
 using Letters = std::vector<std::uint8_t>;           // letter indices 0..31
-using Alphabet = std::array<std::uint8_t, kLetters>;  // position -> cipher letter index
+using Alphabet = AlphabetSymbols;                    // position -> cipher letter index
 
 inline constexpr int kTrialLengths = 16;  // key lengths the periodic statistics look at
 
@@ -147,7 +148,8 @@ struct SolveResult {
 // used). The options' key or alphabet, when given, are kept as they are.
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options);
 
-// Deciphers letter indices with a key and an alphabet (the key's column 0 at cipher[0]).
+// Deciphers letter indices with a key and an alphabet (the key's column 0 at cipher[0]);
+// a letter that the alphabet lacks (none, in an alphabet of the 32 letters) gives 0.
 Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet);
 
 // Enciphers letter indices with a key and an alphabet.

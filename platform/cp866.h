@@ -78,6 +78,9 @@ constexpr bool is_utf8(std::string_view s) {
 // Converts UTF-8 to code page 866; a character that the code page lacks becomes '?'.
 std::string utf8_to_cp866(std::string_view s);
 
+// Appends code point c (at most U+10FFFF) as UTF-8, in one to four bytes.
+void put_utf8(std::string& out, char32_t c);
+
 // Converts code page 866 bytes to UTF-8 (bytes below 0x80 pass unchanged).
 std::string cp866_to_utf8(std::string_view s);
 

@@ -1,20 +1,21 @@
 // Deciphering as the text streams through.
 #include "solver/decipher_stream.h"
 
+#include "base/cipher.h"
 #include "platform/cp866.h"
 
 namespace morvane::solver {
 
 DecipherStream::DecipherStream(Encoding in, Encoding out, const std::vector<int>& key,
                                const std::array<std::uint8_t, kLetters>& alphabet, bool clean)
-    : in_(in), out_(out), clean_(clean), key_(key) {
-  for (int q = 0; q < kLetters; ++q) position_[alphabet[static_cast<std::size_t>(q)]] = q;
+    : in_(in), out_(out), clean_(clean), key_(key), alphabet_(alphabet) {
   if (key_.empty()) key_.push_back(0);
 }
 
 int DecipherStream::plain(int cipher_index) {
   const int k = key_[static_cast<std::size_t>(letters_ % key_.size())];
-  const int p = ((position_[static_cast<std::size_t>(cipher_index)] - k) % kLetters + kLetters) % kLetters;
+  int p = decipher_letter(alphabet_, cipher_index, k);
+  if (p < 0) p = 0;  // a letter the alphabet lacks: none of a valid one
   ++letters_;
   ++plain_counts_[static_cast<std::size_t>(p)];
   return p;

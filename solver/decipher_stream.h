@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/alphabet.h"
 #include "base/letters.h"
 #include "solver/encoding.h"
 #include "solver/scan.h"
@@ -36,7 +37,7 @@ class DecipherStream {
   Encoding in_, out_;
   bool clean_;
   std::vector<int> key_;
-  std::array<int, kLetters> position_{};  // cipher letter index -> position in the alphabet
+  Alphabet32 alphabet_;
   std::uint64_t letters_ = 0;
   Counts plain_counts_{};
   Utf8Splitter splitter_;

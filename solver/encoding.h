@@ -1,11 +1,15 @@
-// The two encodings of the texts (code page 866 and UTF-8): which characters are letters,
-// how a letter is written in either case, and how other characters cross between them.
+// The two encodings of the texts (code page 866 and UTF-8): their names, how a letter is
+// written in either case, and how other characters cross between them. Which characters
+// are letters is told by base/letter_code.h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/letter_code.h"
+#include "platform/cp866.h"
 
 namespace morvane::solver {
 
@@ -17,23 +21,8 @@ std::optional<Encoding> parse_encoding(std::string_view name);
 // The name shown in messages and in the JSON summary: "cp866" or "utf8".
 const char* encoding_name(Encoding e);
 
-// A letter as the solver sees it: index 0..31 (Ё folded into Е) and its case.
-struct LetterCase {
-  int index = -1;  // -1: not a letter
-  bool upper = true;
-};
-
-// The letter of one code page 866 byte: А..Я, а..я, Ё and ё.
-LetterCase cp866_letter(unsigned char b);
-
-// The letter of one Unicode code point: U+0410..U+044F, Ё (U+0401) and ё (U+0451).
-LetterCase unicode_letter(long c);
-
 // Appends letter `index` in the given case and encoding.
 void put_letter(std::string& out, int index, bool upper, Encoding e);
-
-// Appends one code point as UTF-8.
-void put_utf8(std::string& out, char32_t c);
 
 // Letter indices as text in upper case.
 std::string letters_text(const std::uint8_t* indices, std::size_t n, Encoding e);

@@ -1,30 +1,16 @@
 // Finding the model.
 #include "solver/model_path.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
-#ifndef MORVANE_DICT_INSTALL_DIR
-#define MORVANE_DICT_INSTALL_DIR "/usr/local/share/morvane"
-#endif
+#include "platform/data_dir.h"
 
 namespace morvane::solver {
 
 std::vector<std::string> model_places() {
   std::vector<std::string> places;
-  if (const char* dir = std::getenv("MORVANE_DICT_DIR"); dir && *dir)
-    places.push_back(std::string(dir) + "/" + kModelName);
-  places.push_back(std::string(MORVANE_DICT_INSTALL_DIR) + "/" + kModelName);
+  for (const std::string& dir : data_dirs()) places.push_back(dir + "/" + kModelName);
   return places;
 }
 
-std::string find_model() {
-  for (const std::string& place : model_places()) {
-    struct stat st {};
-    if (::stat(place.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return place;
-  }
-  return {};
-}
+std::string find_model() { return find_data_file(kModelName, DataFileKind::not_folder); }
 
 }  // namespace morvane::solver

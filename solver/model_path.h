@@ -8,10 +8,10 @@ namespace morvane::solver {
 
 inline constexpr const char* kModelName = "russian.model";
 
-// The places looked in, in order: $MORVANE_DICT_DIR, then the installed data folder.
+// The places looked in, in order: the data folders of platform/data_dir.h.
 std::vector<std::string> model_places();
 
-// The first of model_places() that holds a file, or empty.
+// The first of model_places() that holds a file (anything but a folder), or empty.
 std::string find_model();
 
 }  // namespace morvane::solver

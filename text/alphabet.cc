@@ -18,29 +18,25 @@ Alphabet read_alphabet(TextReader& r, int* bytes) {
 }
 
 AlphabetFaults faults_of(const Alphabet& alph, int bytes) {
+  const AlphabetCheck c = check_alphabet_bytes(alph.data(), bytes);
   AlphabetFaults f;
   f.bytes = bytes;
-  std::array<int, kLetters> seen{};
-  for (int a = 0; a < bytes && a < kLetters; ++a) {
-    const int b = alph[static_cast<std::size_t>(a)];
-    if (!is_letter(b)) {
-      f.non_letters.push_back(a);
-    } else if (++seen[static_cast<std::size_t>(letter_index(b))] == 2) {
-      f.doubled.push_back(static_cast<std::uint8_t>(b));
-    }
+  f.non_letters = c.non_letters;
+  // A letter is named once, where it comes the second time.
+  for (std::size_t i = 0; i < c.repeats.size(); ++i) {
+    bool named = false;
+    for (std::size_t j = 0; j < i; ++j) named = named || c.first_of[j] == c.first_of[i];
+    if (!named) f.doubled.push_back(alph[static_cast<std::size_t>(c.repeats[i])]);
   }
   return f;
 }
 
-int alph_index(const Alphabet& alph, std::uint8_t b) {
-  for (int i = 0; i < kLetters; ++i)
-    if (alph[static_cast<std::size_t>(i)] == b) return i;
-  return -1;
-}
+int alph_index(const Alphabet& alph, std::uint8_t b) { return Alphabet32(alph).position(b); }
 
 std::array<int, 256> alph_positions(const Alphabet& alph) {
+  const Alphabet32 mixed(alph);
   std::array<int, 256> pos{};
-  for (int b = 0; b < 256; ++b) pos[static_cast<std::size_t>(b)] = alph_index(alph, static_cast<std::uint8_t>(b));
+  for (int b = 0; b < 256; ++b) pos[static_cast<std::size_t>(b)] = mixed.position(b);
   return pos;
 }
 

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/alphabet.h"
 #include "base/letters.h"
 #include "platform/textfile.h"
 
 namespace morvane {
 
 // Position i holds the byte that the cipher rows place at i: normally the 32 letters in
-// some order, but a file may put any byte there.
-using Alphabet = std::array<std::uint8_t, kLetters>;
+// some order, but a file may put any byte there. The cipher passes look it up both ways
+// as a MixedAlphabet (base/alphabet.h).
+using Alphabet = AlphabetSymbols;
 
 inline constexpr std::uint8_t kNoByte = 0xFF;  // a position that a short file did not reach
 

@@ -1,6 +1,7 @@
 // Enciphering and deciphering passes over a source.
 #include "text/cipher.h"
 
+#include "base/cipher.h"
 #include "text/source.h"
 
 namespace morvane {
@@ -18,13 +19,14 @@ std::vector<int> key_shifts(const std::vector<std::uint8_t>& key) {
 
 void encipher(TextReader& src, TextWriter& out, const std::vector<std::uint8_t>& key, const Alphabet& alph) {
   const std::vector<int> k = key_shifts(key);
+  const Alphabet32 mixed(alph);
   std::vector<unsigned char> block(kTextBuffer);
   unsigned char* const o = block.data();
   const int* const shift = k.data();
   const std::size_t key_len = k.size();
   std::size_t j = 0, n = 0;
   for_each_letter(src, [&](unsigned char b) {
-    o[n] = alph[static_cast<unsigned>(b + shift[j]) & (kLetters - 1)];  // b - 0x80 + k, mod 32
+    o[n] = encipher_letter(mixed, letter_index(b), shift[j]);
     if (++j == key_len) j = 0;
     if (++n == kTextBuffer) {
       text_put_raw(out, o, n);
@@ -36,12 +38,12 @@ void encipher(TextReader& src, TextWriter& out, const std::vector<std::uint8_t>&
 
 void decipher(TextReader& src, TextWriter& out, const std::vector<std::uint8_t>& key, const Alphabet& alph) {
   const std::vector<int> k = key_shifts(key);
-  const std::array<int, 256> pos = alph_positions(alph);
+  const Alphabet32 mixed(alph);
   std::size_t j = 0;
   int in_line = 0;
   for_each_letter(src, [&](unsigned char b) {
-    const int q = pos[b];
-    text_put(out, static_cast<unsigned char>(q < 0 ? '_' : kFirstLetter + (q - k[j] + kLetters) % kLetters));
+    const int p = decipher_letter(mixed, b, k[j]);
+    text_put(out, p < 0 ? '_' : letter_byte(p));
     if (++in_line == kLineLetters) {
       text_put(out, '\n');
       in_line = 0;

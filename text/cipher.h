@@ -1,4 +1,5 @@
-// The cipher: plain letter p under key letter k becomes the byte at position
+// The enciphering and deciphering passes of morvane over a source, with the cipher rule
+// of base/cipher.h: plain letter p under key letter k becomes the byte at position
 // (p + k) mod 32 of the mixed alphabet.
 #pragma once
 

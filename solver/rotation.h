@@ -1,0 +1,27 @@
+// The rotation of a solution shown: of the 32 rotations of key and alphabet that decipher
+// alike (base/cipher.h), the one whose key word is in the dictionary of its length.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/cipher.h"
+
+namespace morvane::solver {
+
+using morvane::rotate;  // the key and alphabet turned together (base/cipher.h)
+
+enum class DictionaryFound { not_checked, found, not_found, no_dictionary, unreadable };
+
+struct Rotation {
+  int shift = 0;                    // the r of rotate() that gives the rotation shown (0..31)
+  DictionaryFound found = DictionaryFound::not_checked;
+  int words_found = 0;              // rotations whose word the dictionary holds
+  std::string dictionary;           // the file looked in
+};
+
+// The rotation to show for each key: the first (from 0 up) whose word is in the dictionary
+// of the key's length, else 0. Each dictionary is read once for all the keys of its length.
+std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys);
+
+}  // namespace morvane::solver
