@@ -39,7 +39,7 @@ ColumnCounts count_all_columns(TextReader& source) {
   auto all = std::make_unique<ColumnCounts>();
   // Folds the cycle counts into the columns; run often enough that no cell overflows.
   auto fold = [&] {
-    for (int period = 1; period <= kTrialLengths; ++period) {
+    for (int period = 1; period <= kMaxKeyLen; ++period) {
       auto& cycle = period == 11 || period == 13 ? narrow : wide;
       for (std::size_t pos = 0; pos < cycle.size(); ++pos)
         for (int x = 0; x < kLetters; ++x)
@@ -72,7 +72,7 @@ bool ic_qualifies(float ic) {
 KeyLengthEstimate estimate_key_length(const ColumnCounts& columns, std::int64_t letter_total) {
   KeyLengthEstimate e;
   float best_share = 0.1f;
-  for (int period = 1; period <= kTrialLengths; ++period) {
+  for (int period = 1; period <= kMaxKeyLen; ++period) {
     auto& ics = e.ic[period - 1];
     auto& qualifies = e.qualifies[period - 1];
     float qualifying = 0;

@@ -12,15 +12,13 @@
 
 namespace morvane {
 
-inline constexpr int kTrialLengths = 16;
-
 // The IC of a column with the given counts and nominal length (letter_total - offset)
 // div period; 0 when the nominal length is below 2.
 double ic_of(const Tally& counts, std::int64_t nominal_length);
 
 // Letter counts of all 136 columns of the trial lengths, in one pass over the source:
 // result[period - 1][offset]. A failed read stays in source.error.
-using ColumnCounts = std::array<std::array<Tally, kTrialLengths>, kTrialLengths>;
+using ColumnCounts = std::array<std::array<Tally, kMaxKeyLen>, kMaxKeyLen>;
 ColumnCounts count_all_columns(TextReader& source);
 
 // True when a column's IC, stored as a float, lies strictly within 0.01 of 0.055.
@@ -28,8 +26,8 @@ bool ic_qualifies(float ic);
 
 // What the estimate found for every trial length L (index L - 1).
 struct KeyLengthEstimate {
-  std::array<std::vector<float>, kTrialLengths> ic;          // the IC of each column
-  std::array<std::vector<bool>, kTrialLengths> qualifies;    // whether it counts
+  std::array<std::vector<float>, kMaxKeyLen> ic;          // the IC of each column
+  std::array<std::vector<bool>, kMaxKeyLen> qualifies;    // whether it counts
   int proposal = 0;  // the length proposed; 0 when no length has a share above 0.1
 };
 

@@ -9,7 +9,7 @@ namespace morvane {
 
 inline constexpr int kLetters = 32;           // capital letters А..Я
 inline constexpr int kFirstLetter = 0x80;     // the byte of А; Я is 0x9F
-inline constexpr int kMaxKeyLen = 16;         // key columns that the analysis tables hold
+inline constexpr int kMaxKeyLen = 16;         // the longest key, and the trial key lengths 1..16
 
 // A byte is a letter when it lies from 0x80 to 0x9F. Ё (0xF0) and small letters are not.
 constexpr bool is_letter(int b) { return b >= kFirstLetter && b < kFirstLetter + kLetters; }

@@ -89,7 +89,7 @@ void key_length_fast(benchmark::State& state) {
 void key_length_literal(benchmark::State& state) {
   prepare(state.range(0), 1);
   for (auto _ : state)
-    for (int period = 1; period <= kTrialLengths; ++period)
+    for (int period = 1; period <= kMaxKeyLen; ++period)
       for (int offset = 0; offset < period; ++offset) {
         ref::count_column(period, offset);
         benchmark::DoNotOptimize(ref::column_ic(period, offset));

@@ -1,7 +1,7 @@
 // Reading and checking typed answers.
 #include "dialogue/answers.h"
 
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"

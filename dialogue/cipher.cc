@@ -1,7 +1,7 @@
 // The cipher stages.
 #include "dialogue/cipher.h"
 
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"

@@ -1,7 +1,7 @@
 // The rule that a run never writes a file it reads.
 #include "dialogue/files.h"
 
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "state.h"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 #include "dialogue/findalpha.h"
 
 #include "analysis/findalpha.h"
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "dialogue/tallies.h"
 #include "platform/console.h"
 #include "platform/cp866.h"

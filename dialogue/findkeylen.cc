@@ -3,7 +3,7 @@
 
 #include "analysis/findkeylen.h"
 #include "dialogue/answers.h"
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "state.h"
@@ -18,7 +18,7 @@ void findkeylen() {
   check_source();
   const KeyLengthEstimate e = estimate_key_length(columns, g.letter_total);
   if (listing) {
-    for (int period = 1; period <= kTrialLengths; ++period) {
+    for (int period = 1; period <= kMaxKeyLen; ++period) {
       clear_screen();
       say("\n       [√] - ИС попадает в интервал 0.045-0.065\n       распечатка ИС для длины слова %d\n"_cp, period);
       for (int offset = 0; offset < period; ++offset) {

@@ -1,7 +1,7 @@
 // The tallies stage.
 #include "dialogue/tallies.h"
 
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "state.h"
 
 namespace morvane {

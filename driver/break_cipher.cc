@@ -11,7 +11,7 @@
 #include "dialogue/findalpha.h"
 #include "dialogue/findkeylen.h"
 #include "dialogue/findkeyword.h"
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "dialogue/shift_table.h"
 #include "dialogue/tallies.h"
 #include "platform/console.h"

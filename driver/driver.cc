@@ -12,7 +12,7 @@
 #include "dialogue/cipher.h"
 #include "dialogue/files.h"
 #include "dialogue/findalpha.h"
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "dialogue/warnings.h"
 #include "driver/break_cipher.h"
 #include "platform/console.h"

@@ -2,6 +2,7 @@
 #include "ngram/solver.h"
 
 #include "base/cipher.h"
+#include "base/ic.h"
 
 namespace morvane::ngram {
 
@@ -33,16 +34,9 @@ std::array<LengthIc, kTrialLengths> periodic_ic(const Letters& cipher) {
   for (int len = 1; len <= kTrialLengths; ++len) {
     LengthIc& ic = out[std::size_t(len - 1)];
     ic.key_len = len;
-    std::vector<Tally> tallies(std::size_t(len), Tally{});
-    for (std::size_t i = 0; i < cipher.size(); ++i) ++tallies[i % std::size_t(len)][cipher[i] % kLetters];
     double sum = 0;
-    for (const auto& t : tallies) {
-      std::int64_t n = 0, pairs = 0;
-      for (auto v : t) {
-        n += v;
-        pairs += v * (v - 1);
-      }
-      const double value = n >= 2 ? double(pairs) / double(n * (n - 1)) : 0.0;
+    for (const Tally& t : column_tallies(cipher.data(), cipher.size(), len)) {
+      const double value = index_of_coincidence(t);
       ic.columns.push_back(value);
       sum += value;
     }

@@ -47,7 +47,9 @@ namespace morvane::ngram {
 using Letters = std::vector<std::uint8_t>;           // letter indices 0..31
 using Alphabet = AlphabetSymbols;                    // position -> cipher letter index
 
-inline constexpr int kTrialLengths = 16;  // key lengths the periodic statistics look at
+// Key lengths the periodic statistics look at: the one limit of base/letters.h, under the
+// name the search code uses.
+inline constexpr int kTrialLengths = kMaxKeyLen;
 
 // The most letters solve() searches: the first ones of the text.
 inline constexpr std::size_t kMaxSampleLetters = 3000;

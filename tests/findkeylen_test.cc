@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/tallies.h"
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 #include "test_util.h"
 #include "reference/reference.h"
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/frequencies.h"
+#include "cipher_by_hand.h"
 #include "text/source.h"
 
 namespace morvane::test {
@@ -69,7 +70,7 @@ std::string encipher(const std::string& letters, const std::string& key, const s
   for (std::size_t n = 0; n < letters.size(); ++n) {
     const int p = static_cast<unsigned char>(letters[n]) - 0x80;
     const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
-    s += alphabet[static_cast<std::size_t>((p + k) % kLetters)];
+    s += alphabet[static_cast<std::size_t>(cipher_position(p, k))];
   }
   return s;
 }
@@ -100,7 +101,7 @@ std::string decipher(const std::string& letters, const std::string& key, const s
   for (std::size_t n = 0; n < letters.size(); ++n) {
     const auto q = alphabet.find(letters[n]);
     const int k = static_cast<unsigned char>(key[n % key.size()]) - 0x80;
-    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + (static_cast<int>(q) - k + kLetters) % kLetters);
+    s += q == std::string::npos ? '_' : static_cast<char>(0x80 + plain_of_position(static_cast<int>(q), k));
   }
   return s;
 }

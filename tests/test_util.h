@@ -63,8 +63,8 @@ std::string russian_like(std::size_t n, unsigned draw);
 // The 32 letters in an order drawn from gen.
 std::string mixed_alphabet(std::mt19937& gen);
 
-// The cipher rule written out: plain index p under key index k becomes the byte at
-// position (p + k) mod 32 of the alphabet.
+// Enciphers letter bytes by the rule of cipher_by_hand.h: plain index p under key index k
+// becomes the byte at position (p + k) mod 32 of the alphabet.
 std::string encipher(const std::string& letters, const std::string& key, const std::string& alphabet);
 
 // The first `letters` letters of the bundled story (examples/plain.txt), enciphered under

@@ -10,6 +10,7 @@
 #include "ngram/solver.h"
 #include "ngram/word_keys.h"
 #include "prose.h"
+#include "tests/cipher_by_hand.h"
 
 namespace morvane::ngram {
 namespace {
@@ -48,7 +49,11 @@ TEST(CipherRule, DecipherUndoesEncipherAndRotationsDecipherAlike) {
   for (auto& k : raised) k = (k + 5) % 32;
   EXPECT_EQ(decipher(c.cipher, raised, turned), c.plain);
   // By the rule: plain index p under key index k is the letter at position p + k.
-  EXPECT_EQ(encipher({3}, {30}, c.alphabet)[0], c.alphabet[(3 + 30) % 32]);
+  for (const auto [p, k] : {std::pair{3, 30}, std::pair{0, 0}, std::pair{31, 31}, std::pair{17, 9}}) {
+    const std::uint8_t x = c.alphabet[std::size_t(morvane::test::cipher_position(p, k))];
+    EXPECT_EQ(encipher(Letters{std::uint8_t(p)}, {k}, c.alphabet)[0], x);
+    EXPECT_EQ(decipher(Letters{x}, {k}, c.alphabet)[0], p);
+  }
 }
 
 TEST(PeriodicIc, TheKeyLengthAndItsMultiplesStandOut) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/letter_code.h"
+#include "cipher_by_hand.h"
 #include "platform/cp866.h"
 #include "solver_helpers.h"
 
@@ -28,18 +30,14 @@ std::string encipher_utf8(const std::string& text, const std::string& key, const
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
     const long c = utf8_next(text, i);
-    int p = -1;
-    bool upper = true;
-    if (c >= 0x410 && c <= 0x42F) p = static_cast<int>(c - 0x410);
-    if (c >= 0x430 && c <= 0x44F) p = static_cast<int>(c - 0x430), upper = false;
-    if (c == 0x401 || c == 0x451) p = 5, upper = c == 0x401;
-    if (p < 0) {
+    const LetterCase l = unicode_letter(c);
+    if (l.index < 0) {
       out.append(text, start, i - start);
       continue;
     }
     const int k = static_cast<unsigned char>(key[n++ % key.size()]) - 0x80;
-    const int q = static_cast<unsigned char>(alphabet[static_cast<std::size_t>((p + k) % 32)]) - 0x80;
-    out += cp866_to_utf8(std::string(1, static_cast<char>(upper ? 0x80 + q : q < 16 ? 0xA0 + q : 0xE0 + q - 16)));
+    const int q = static_cast<unsigned char>(alphabet[static_cast<std::size_t>(cipher_position(l.index, k))]) - 0x80;
+    put_utf8(out, unicode_of_letter(q, l.upper));
   }
   return out;
 }

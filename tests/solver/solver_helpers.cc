@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/letter_code.h"
+#include "cipher_by_hand.h"
+
 namespace morvane::test::solver {
 
 const char* binary() { return MORVANE_SOLVE_BINARY; }
@@ -29,37 +32,18 @@ std::vector<int> key_of(const std::string& cp866_word) {
   return k;
 }
 
-namespace {
-
-// Index and case of a code page 866 letter byte; index -1 for any other byte.
-std::pair<int, bool> letter_of(unsigned char b) {
-  if (b >= 0x80 && b <= 0x9F) return {b - 0x80, true};
-  if (b >= 0xA0 && b <= 0xAF) return {b - 0xA0, false};
-  if (b >= 0xE0 && b <= 0xEF) return {b - 0xE0 + 16, false};
-  if (b == 0xF0) return {5, true};
-  if (b == 0xF1) return {5, false};
-  return {-1, false};
-}
-
-char byte_of(int index, bool upper) {
-  if (upper) return static_cast<char>(0x80 + index);
-  return static_cast<char>(index < 16 ? 0xA0 + index : 0xE0 + index - 16);
-}
-
-}  // namespace
-
 std::string encipher_layout(const std::string& text, const std::string& key, const std::string& alphabet) {
   std::string out;
   std::size_t n = 0;
   for (const char ch : text) {
-    const auto [p, upper] = letter_of(static_cast<unsigned char>(ch));
-    if (p < 0) {
+    const LetterCase l = cp866_letter(static_cast<unsigned char>(ch));
+    if (l.index < 0) {
       out.push_back(ch);
       continue;
     }
     const int k = static_cast<unsigned char>(key[n++ % key.size()]) - 0x80;
-    const int c = static_cast<unsigned char>(alphabet[static_cast<std::size_t>((p + k) % 32)]) - 0x80;
-    out.push_back(byte_of(c, upper));
+    const int c = static_cast<unsigned char>(alphabet[static_cast<std::size_t>(cipher_position(l.index, k))]) - 0x80;
+    out.push_back(static_cast<char>(cp866_of_letter(c, l.upper)));
   }
   return out;
 }

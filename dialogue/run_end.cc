@@ -1,5 +1,5 @@
 // Error reports and the end of a run.
-#include "dialogue/report.h"
+#include "dialogue/run_end.h"
 
 #include <cstring>
 
