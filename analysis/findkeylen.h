@@ -13,7 +13,9 @@
 namespace morvane {
 
 // The IC of a column with the given counts and nominal length (letter_total - offset)
-// div period; 0 when the nominal length is below 2.
+// div period; 0 when the nominal length is below 2. The definition of base/ic.h, in this
+// screen's own arithmetic: the products n (n - 1) added up in float one letter at a time
+// and divided by the nominal length's pairs, since the printed digits keep those roundings.
 double ic_of(const Tally& counts, std::int64_t nominal_length);
 
 // Letter counts of all 136 columns of the trial lengths, in one pass over the source:
