@@ -49,7 +49,7 @@ TEST(CipherRule, DecipherUndoesEncipherAndRotationsDecipherAlike) {
   for (auto& k : raised) k = (k + 5) % 32;
   EXPECT_EQ(decipher(c.cipher, raised, turned), c.plain);
   // By the rule: plain index p under key index k is the letter at position p + k.
-  for (const auto [p, k] : {std::pair{3, 30}, std::pair{0, 0}, std::pair{31, 31}, std::pair{17, 9}}) {
+  for (const auto& [p, k] : {std::pair{3, 30}, std::pair{0, 0}, std::pair{31, 31}, std::pair{17, 9}}) {
     const std::uint8_t x = c.alphabet[std::size_t(morvane::test::cipher_position(p, k))];
     EXPECT_EQ(encipher(Letters{std::uint8_t(p)}, {k}, c.alphabet)[0], x);
     EXPECT_EQ(decipher(Letters{x}, {k}, c.alphabet)[0], p);
