@@ -13,6 +13,7 @@
 #include "base/letter_code.h"
 #include "platform/data_dir.h"
 #include "test_util.h"
+#include "text/alphabet.h"
 
 namespace morvane::test {
 namespace {
@@ -137,6 +138,25 @@ TEST(AlphabetCheck, NamesWhatKeepsBytesFromBeing32DifferentCapitals) {
   EXPECT_EQ(c.non_letters, (std::vector<int>{2, 31}));
   EXPECT_EQ(c.repeats, (std::vector<int>{9, 30}));
   EXPECT_EQ(c.first_of, (std::vector<int>{0, 0}));
+}
+
+// morvane's warning names each letter that stands twice or more once, in the order of
+// their second places, and every position whose byte is no letter.
+TEST(AlphabetCheck, MorvaneNamesEachRepeatedLetterOnce) {
+  Alphabet a{};
+  for (int q = 0; q < kLetters; ++q) a[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(kMixed[static_cast<std::size_t>(q)]);
+  a[20] = a[1];  // Л a second time
+  a[6] = a[0];   // К a second time, before Л's
+  a[25] = a[0];  // and a third
+  a[9] = '!';
+  const AlphabetFaults f = faults_of(a, kLetters);
+  EXPECT_EQ(f.doubled, (std::vector<std::uint8_t>{a[0], a[1]}));
+  EXPECT_EQ(f.non_letters, (std::vector<int>{9}));
+  EXPECT_TRUE(f.any());
+  const AlphabetFaults head = faults_of(a, 5);  // a file of five bytes: only too short
+  EXPECT_TRUE(head.doubled.empty() && head.non_letters.empty());
+  EXPECT_EQ(head.bytes, 5);
+  EXPECT_TRUE(head.any());
 }
 
 // The rule against pairs worked out by hand on the alphabet КЛЮЧАБВГДЕЖЗИЙМНОПРСТУФХЦШЩЪЫЬЭЯ
