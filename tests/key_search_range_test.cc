@@ -248,11 +248,7 @@ TEST(KeySearchRange, TheKeyOfProseIsKeptFromFiftyThousandToTenMillionLetters) {
     int repeats;
     Range range;
   };
-#if defined(__SANITIZE_ADDRESS__)
-  const Case cases[] = {{1, Range::in}, {20, Range::either}, {120, Range::past}};  // in the time the checks allow
-#else
   const Case cases[] = {{1, Range::in}, {20, Range::either}, {200, Range::past}};
-#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.repeats);
     ScratchDir dir;
