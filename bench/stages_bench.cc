@@ -24,6 +24,7 @@ namespace ref = morvane::reference;
 // Makes g.source a ciphertext of `letters` letters and builds the tallies for key_len.
 void prepare(std::int64_t letters, int key_len) {
   reset_state();
+  ref::reset_memory();
   std::mt19937_64 gen(20261216);
   std::discrete_distribution<int> letter(freq_table.begin(), freq_table.end());
   std::uniform_int_distribution<int> any(0, kLetters - 1);
@@ -56,8 +57,8 @@ void shift_table_fast(benchmark::State& state) {
 void shift_table_literal(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.shift_cache = NormalisingCache{};
-    g.posterior_a = g.posterior_b = NormalisingCache{};
+    ref::memory.shift_cache = NormalisingCache{};
+    ref::memory.posterior_a = ref::memory.posterior_b = NormalisingCache{};
     for (int i = 0; i + 1 < g.key_len; ++i)
       for (int j = i + 1; j < g.key_len; ++j)
         for (int s = 0; s < kLetters; ++s) benchmark::DoNotOptimize(ref::shift_prob(i, j, s));
@@ -75,7 +76,7 @@ void pk_table_fast(benchmark::State& state) {
 void pk_table_literal(benchmark::State& state) {
   prepare(state.range(0), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    g.position_cache = NormalisingCache{};
+    ref::memory.position_cache = NormalisingCache{};
     for (int y = 0; y < kLetters; ++y)
       for (int a = 0; a < kLetters; ++a) benchmark::DoNotOptimize(ref::position_prob(a, y));
   }

@@ -17,7 +17,7 @@ void findkeyword() {
   // The logarithms of the table, formed only if every word's product falls to zero.
   std::unique_ptr<ShiftTable> logs;
   const auto log_table = [&]() -> const ShiftTable& {
-    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(g.shift_table, g.col_tally, likelihood_table()));
+    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(g.col_tally, likelihood_table()));
     return *logs;
   };
   const KeySearch search = search_dictionary(

@@ -11,6 +11,10 @@
 
 namespace morvane::reference {
 
+Memory memory;
+
+void reset_memory() { memory = Memory{}; }
+
 // ---------------------------------------------------------------- source and key length
 
 void rewind_source() { text_rewind(g.source); }
@@ -18,19 +22,19 @@ void rewind_source() { text_rewind(g.source); }
 int next_symbol() { return next_letter(g.source); }
 
 void count_column(int period, int offset) {
-  g.ic_counts.fill(0);
+  memory.ic_counts.fill(0);
   rewind_source();
   int b;
   for (int k = 0; k < offset; ++k)
     if (next_symbol() == kEndMark) return;
   while ((b = next_symbol()) != kEndMark) {
-    ++g.ic_counts[static_cast<std::size_t>(letter_index(b))];
+    ++memory.ic_counts[static_cast<std::size_t>(letter_index(b))];
     for (int k = 0; k < period - 1; ++k)
       if (next_symbol() == kEndMark) return;
   }
 }
 
-double column_ic(int period, int offset) { return ic_of(g.ic_counts, (g.letter_total - offset) / period); }
+double column_ic(int period, int offset) { return ic_of(memory.ic_counts, (g.letter_total - offset) / period); }
 
 // ---------------------------------------------------------------- likelihoods and posteriors
 
@@ -68,11 +72,11 @@ long double letter_likelihood(float p, std::int64_t n) {
 }
 
 long double letter_posterior_a(int plain, int cipher, int column) {
-  return letter_posterior(g.posterior_a, plain, cipher, column);
+  return letter_posterior(memory.posterior_a, plain, cipher, column);
 }
 
 long double letter_posterior_b(int plain, int cipher, int column) {
-  return letter_posterior(g.posterior_b, plain, cipher, column);
+  return letter_posterior(memory.posterior_b, plain, cipher, column);
 }
 
 Row log_posteriors(std::int64_t n) {
@@ -112,10 +116,10 @@ double shift_weight(int i, int j, int s) {
 }
 
 long double shift_prob(int i, int j, int s) {
-  NormalisingCache& c = g.shift_cache;
+  NormalisingCache& c = memory.shift_cache;
   if (i != c.first || j != c.second) {
-    for (int t = 0; t < kLetters; ++t) g.shift_weights[t] = shift_weight(i, j, t);
-    normalise_weights(c, g.shift_weights, [&](int t, int x) {
+    for (int t = 0; t < kLetters; ++t) memory.shift_weights[t] = shift_weight(i, j, t);
+    normalise_weights(c, memory.shift_weights, [&](int t, int x) {
       Row a, b;
       for (int p = 0; p < kLetters; ++p) a[p] = letter_posterior_a(p, x, i);
       for (int p = 0; p < kLetters; ++p) b[p] = letter_posterior_b(p, x, j);
@@ -124,16 +128,16 @@ long double shift_prob(int i, int j, int s) {
     c.first = i;
     c.second = j;
   }
-  return normalised_weight(c, g.shift_weights, s);
+  return normalised_weight(c, memory.shift_weights, s);
 }
 
 // ---------------------------------------------------------------- key search
 
 bool next_dict_word(std::vector<int>& w) {
   w.resize(static_cast<std::size_t>(g.key_len));
-  DictReader d{g.dict, g.dict_look};
+  DictReader d{g.dict, memory.dict_look};
   const DictRead r = read_dict_word(d, g.key_len, w.data());
-  g.dict_look = d.look;
+  memory.dict_look = d.look;
   return r == DictRead::word;
 }
 
@@ -158,7 +162,7 @@ long double key_likelihood(int a, int y) {
 }
 
 long double position_prob(int a, int y) {
-  NormalisingCache& c = g.position_cache;
+  NormalisingCache& c = memory.position_cache;
   if (y != c.first) {
     Row terms;
     for (int b = 0; b < kLetters; ++b) terms[b] = key_likelihood(b, y);

@@ -2,15 +2,34 @@
 // reading the state record as the stage procedures do. A fast form of the program must
 // equal its reference form bit for bit wherever the plain form stays in range; tests,
 // benchmarks and fuzz targets check them against each other. The program never calls
-// them: only those link this library.
+// them: only those link this library. What the forms keep between calls is in a record of
+// their own, not in the program's state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "kernel/scaled_sum.h"
 #include "state.h"
 
 namespace morvane::reference {
+
+// What the reference forms keep between calls.
+struct Memory {
+  Tally ic_counts{};                             // letter counts of the one column count_column examined
+  NormalisingCache posterior_a;                  // letter_posterior_a's sum, for (column, cipher letter)
+  NormalisingCache posterior_b;                  // letter_posterior_b's sum, likewise
+  NormalisingCache shift_cache;                  // shift_prob's sum, for (first column, second column)
+  std::array<double, kLetters> shift_weights{};  // the 32 weights of that pair
+  int dict_look = 0;                             // byte read ahead from g.dict, 0: none yet
+  NormalisingCache position_cache;               // position_prob's sum, for the cipher letter
+};
+
+extern Memory memory;
+
+// Puts every field of the memory back to its start value, as reset_state() does the state's.
+void reset_memory();
 
 // Sets the source back to its first byte, to begin a pass.
 void rewind_source();
@@ -19,10 +38,10 @@ void rewind_source();
 int next_symbol();
 
 // Letter counts of column `offset` of trial length `period`, by a pass of its own,
-// into g.ic_counts.
+// into memory.ic_counts.
 void count_column(int period, int offset);
 
-// The IC of that column from g.ic_counts and its nominal length.
+// The IC of that column from memory.ic_counts and its nominal length.
 double column_ic(int period, int offset);
 
 // p^n (1-p)^(M-n) when 2n <= M, else p^n (1-p)^n: the repeated product in extended,

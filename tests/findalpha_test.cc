@@ -173,7 +173,7 @@ TEST_F(FindAlphaTest, FastTableEqualsPositionProbBitForBit) {
     g.pk_table = pk_table_of(g.col_tally, g.key_buf, likelihood_table());
     expect_columns_add_up_to_one();
     const PkTable fast = g.pk_table;
-    g.position_cache = NormalisingCache{};
+    ref::memory.position_cache = NormalisingCache{};
     for (int y = 0; y < 32; ++y)
       for (int a = 0; a < 32; ++a) {
         const long double literal = ref::position_prob(a, y);

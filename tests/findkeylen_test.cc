@@ -41,8 +41,8 @@ using FindKeyLenTest = ConsoleTest;
 TEST_F(FindKeyLenTest, ThreeAAndTwoBHaveIcPointFour) {
   open_source(cp("А б,Б\nАzБ А."));
   ref::count_column(1, 0);
-  EXPECT_EQ(g.ic_counts[0], 3);
-  EXPECT_EQ(g.ic_counts[1], 2);
+  EXPECT_EQ(ref::memory.ic_counts[0], 3);
+  EXPECT_EQ(ref::memory.ic_counts[1], 2);
   // S = 3*2 + 2*1 = 8, N = 5, D = 20.
   EXPECT_EQ(ref::column_ic(1, 0), 0.4);
 }
@@ -55,7 +55,7 @@ TEST_F(FindKeyLenTest, ColumnsCountEveryLetterReadButUseTheNominalLength) {
     ref::count_column(3, j);
     Tally want{};
     for (const char c : cp(columns[j])) ++want[static_cast<unsigned char>(c) - 0x80];
-    EXPECT_EQ(g.ic_counts, want);
+    EXPECT_EQ(ref::memory.ic_counts, want);
     EXPECT_EQ(ref::column_ic(3, j), 0.0);
   }
   // Seven А at length 3: column 0 counts three letters, but N = 7 div 3 = 2, so
@@ -73,7 +73,7 @@ TEST_F(FindKeyLenTest, ColumnsWithoutTwoLettersHaveNoIc) {
   // letters at length 16): S = 2, D = 0.
   open_source(cp("ЖАААААААААААААААЖ"));
   ref::count_column(16, 0);
-  EXPECT_EQ(g.ic_counts[6], 2);
+  EXPECT_EQ(ref::memory.ic_counts[6], 2);
   EXPECT_EQ(ref::column_ic(16, 0), 0.0);
   open_source("");
   ref::count_column(16, 15);
@@ -338,13 +338,13 @@ TEST_F(FindKeyLenTest, OnePassCountsEqualTheColumnPasses) {
     for (int L = 1; L <= 16; ++L)
       for (int j = 0; j < L; ++j) {
         ref::count_column(L, j);
-        ASSERT_EQ(all[L - 1][j], g.ic_counts) << "length " << L << " column " << j;
+        ASSERT_EQ(all[L - 1][j], ref::memory.ic_counts) << "length " << L << " column " << j;
         const double literal = ref::column_ic(L, j);
         const double fast = ic_of(all[L - 1][j], (g.letter_total - j) / L);
         ASSERT_EQ(std::memcmp(&literal, &fast, sizeof literal), 0) << "length " << L << " column " << j;
         // And both near the quotient of the counts in integers.
         std::int64_t s = 0;
-        for (const std::int64_t n : g.ic_counts) s += n * (n - 1);
+        for (const std::int64_t n : ref::memory.ic_counts) s += n * (n - 1);
         const std::int64_t nominal = (g.letter_total - j) / L;
         const double exact = nominal < 2 ? 0.0 : static_cast<double>(s) / static_cast<double>(nominal * (nominal - 1));
         ASSERT_NEAR(literal, exact, 1e-15 * exact) << "length " << L << " column " << j;

@@ -2,15 +2,22 @@
 // entries stay in range the search compares them as they are; where every product falls
 // to zero it compares their logarithms, and keeps the word whose product would be the
 // largest if the range were there. Then mode d on ten million letters, where every
-// word's product underflows, still names a word.
+// word's product underflows, still names a word; and on prose of fifty thousand to ten
+// million letters it keeps the true key word and finds the alphabet.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/findkeyword.h"
 #include "analysis/shift_table.h"
 #include "analysis/tallies.h"
+#include "base/letters.h"
 #include "test_util.h"
 #include "text/source.h"
 
@@ -197,6 +204,119 @@ TEST(KeySearchRange, TenMillionLetters) {
   EXPECT_NE(d.out.find(best + "\t0.000000e+00\n\n" + cp("\nПоследнее слово больше всего подходит")), std::string::npos);
   EXPECT_EQ(d.out.find(cp("В словаре не нашлось подходящего слова")), std::string::npos);
   EXPECT_EQ(d.out.find("nan"), std::string::npos);
+}
+
+// The letters of the fortunes-ru prose that the build writes beside the binary.
+std::string corpus_letters() {
+  const auto path = std::filesystem::path(MORVANE_BINARY).parent_path() / "corpus.txt";
+  std::string letters;
+  for (const char c : read_file(path.string()))
+    if (is_letter(static_cast<unsigned char>(c))) letters += c;
+  return letters;
+}
+
+// The letters of a result file that match the plaintext, as a share of them.
+double share_right(const std::string& result, const std::string& plain) {
+  std::size_t n = 0, right = 0;
+  for (const char c : result) {
+    if (c == '\r' || c == '\n') continue;
+    if (n < plain.size() && c == plain[n]) ++right;
+    ++n;
+  }
+  EXPECT_EQ(n, plain.size());
+  return static_cast<double>(right) / static_cast<double>(plain.size());
+}
+
+// Fifty thousand letters of prose, enciphered with a key of 13 letters as they run on
+// twenty and two hundred times: the key keeps its phase across the repeats, so each
+// column holds the same letters twenty or two hundred times over. From a million
+// letters on, the word products of the search fall below the extended range one after
+// another; mode d keeps the true word all the same, and the alphabet it finds with it
+// deciphers the text.
+TEST(KeySearchRange, TheKeyOfProseIsKeptFromFiftyThousandToTenMillionLetters) {
+#ifndef MORVANE_TEST_DICT_DIR
+  GTEST_SKIP() << "no dictionaries configured";
+#else
+  const std::string prose = corpus_letters();
+  ASSERT_GE(prose.size(), 50'000u) << "the corpus beside the binary is missing";
+  const std::string slice = prose.substr(0, 50'000);
+  const std::string key = cp("ПОРАЗИВШИМИСЯ");
+  std::mt19937 gen(1313);
+  const std::string alph = mixed_alphabet(gen);
+  enum class Range { in, either, past };  // where the key's product lies
+  struct Case {
+    int repeats;
+    Range range;
+  };
+  const Case cases[] = {{1, Range::in}, {20, Range::either}, {200, Range::past}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeats);
+    ScratchDir dir;
+    std::string plain;
+    plain.reserve(slice.size() * static_cast<std::size_t>(c.repeats));
+    for (int i = 0; i < c.repeats; ++i) plain += slice;
+    write_file("cipher.txt", encipher(plain, key, alph));
+    const RunResult d = run_binary({"d", "cipher.txt", "out.txt"}, "n\n13\nn\n\nn\nn\nn\n\n",
+                                   {{"MORVANE_DICT_DIR", MORVANE_TEST_DICT_DIR}});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(last_printed_word(d.out), key);
+    const bool zero = d.out.find(key + "\t0.000000e+00\n") != std::string::npos;
+    if (c.range != Range::either) EXPECT_EQ(zero, c.range == Range::past);
+    EXPECT_EQ(read_file("alph_our.txt"), alph);
+    EXPECT_GE(share_right(read_file("out.txt"), plain), 0.99);
+  }
+#endif
+}
+
+// A slice of prose whose two candidate words both score 0 in the extended format: the
+// search must keep the one whose product is the larger, as the logarithms of the
+// probabilities, formed from the posteriors' logarithms alone, say. Entries taken as the
+// logarithms of the table's own rounded values, or agreements summed from posteriors
+// that the extended format has already rounded away, rank the other word (ТЕРТО) first.
+TEST(KeySearchRange, PastTheRangeTheTrueKeyOfProseOutranksAWordOfSmallerProduct) {
+  const std::string prose = corpus_letters();
+  ASSERT_GE(prose.size(), 589'325u + 49'995u) << "the corpus beside the binary is missing";
+  constexpr int kRepeats = 120;  // 5,999,400 letters
+  const std::string key = cp("ОБРОК");
+  const std::string alph = cp("ОИВЮЦГДЪНМБРУЯАЖХШФЫСКЩПЗЛЧЭЬЕТЙ");
+  ScratchDir dir;
+  // 49,995 letters are 9,999 turns of the key: the tallies of the slice repeated are
+  // those of the slice times the repeats.
+  write_file("cipher.txt", encipher(prose.substr(589'325, 49'995), key, alph));
+  TextReader r;
+  ASSERT_TRUE(text_open_read(r, "cipher.txt"));
+  auto tallies = count_tallies(r, 5);
+  for (Tally& t : tallies)
+    for (auto& n : t) n *= kRepeats;
+  const auto likelihoods = prepare_likelihoods(tallies, column_length(49'995 * kRepeats, 5));
+  const ShiftTable table = shift_table_of(tallies, likelihoods);
+  const auto indices = [](const std::string& w) {
+    std::vector<int> k;
+    for (const char c : w) k.push_back(letter_index(static_cast<unsigned char>(c)));
+    return k;
+  };
+  const std::string decoy = cp("ТЕРТО");
+  ASSERT_EQ(score_word(table, 5, indices(key).data()), 0.0L);
+  ASSERT_EQ(score_word(table, 5, indices(decoy).data()), 0.0L);
+
+  std::unique_ptr<ShiftTable> logs;
+  const std::function<const ShiftTable&()> log_table = [&]() -> const ShiftTable& {
+    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(tallies, likelihoods));
+    return *logs;
+  };
+  std::vector<std::string> dictionaries = {decoy + "\n" + key + "\n", key + "\n" + decoy + "\n"};
+#ifdef MORVANE_TEST_DICT_DIR
+  dictionaries.push_back(read_file(std::string(MORVANE_TEST_DICT_DIR) + "/5."));  // every word of five letters
+#endif
+  for (const std::string& dictionary : dictionaries) {
+    write_file("5.", dictionary);
+    TextReader dict;
+    ASSERT_TRUE(text_open_read(dict, "5."));
+    const KeySearch s = search_dictionary(dict, 5, table, {}, log_table);
+    EXPECT_TRUE(s.found);
+    EXPECT_EQ(std::string(s.word.begin(), s.word.end()), key) << "dictionary of " << dictionary.size() << " bytes";
+    EXPECT_EQ(s.score, 0.0L);
+  }
 }
 
 }  // namespace

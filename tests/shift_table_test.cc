@@ -354,6 +354,39 @@ TEST_P(UnderflowPairTest, AllShiftsAtOnceEqualOneByOne) {
   }
 }
 
+// The logarithms of the agreements from the rows' logarithms alone: on rows in range they
+// are the logarithms of the sums; moved down by constants far past the range (where every
+// posterior and product is zero in the extended format), they move by the same constants,
+// so that words past the range rank as they would with the range there.
+TEST(LogAgreementsOfLogs, FollowTheSumsInRangeAndMoveWithTheRowsPastIt) {
+  std::mt19937_64 gen(11);
+  Row a, b, log_a, log_b;
+  for (std::size_t p = 0; p < 32; ++p) {
+    a[p] = static_cast<long double>(1 + gen() % 1000) / 1000;
+    b[p] = std::ldexp(static_cast<long double>(1 + gen() % 1000) / 1000, -static_cast<int>(gen() % 60));
+    log_a[p] = std::log(a[p]);
+    log_b[p] = std::log(b[p]);
+  }
+  const Row in_range = log_agreements_of_logs(log_a, log_b);
+  for (int s = 0; s < 32; ++s) {
+    long double sum = 0;
+    for (int p = 0; p < 32; ++p) sum += a[p] * b[(p - s + 32) % 32];
+    EXPECT_NEAR(static_cast<double>(in_range[s]), static_cast<double>(std::log(sum)), 1e-12) << s;
+  }
+  struct Case {
+    long double down_a, down_b;
+  };
+  for (const Case c : {Case{-20'000, 0}, Case{-1e6L, -3e6L}, Case{-12'000.5L, -0.25L}}) {
+    Row far_a = log_a, far_b = log_b;
+    for (long double& l : far_a) l += c.down_a;
+    for (long double& l : far_b) l += c.down_b;
+    const Row far = log_agreements_of_logs(far_a, far_b);
+    for (int s = 0; s < 32; ++s)
+      EXPECT_NEAR(static_cast<double>(far[s] - c.down_a - c.down_b), static_cast<double>(in_range[s]), 1e-9)
+          << c.down_a << " " << c.down_b << " shift " << s;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnderflowPairTest, testing::ValuesIn(kUnderflowCases),
                          [](const testing::TestParamInfo<UnderflowCase>& param_info) {
                            std::string n = param_info.param.name;

@@ -50,8 +50,8 @@ long double quotient(int plain, std::int64_t n) {
 }
 
 void forget_posterior_sums() {
-  g.posterior_a = NormalisingCache{};
-  g.posterior_b = NormalisingCache{};
+  ref::memory.posterior_a = NormalisingCache{};
+  ref::memory.posterior_b = NormalisingCache{};
 }
 
 using TalliesTest = ConsoleTest;

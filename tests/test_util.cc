@@ -12,6 +12,7 @@
 
 #include "base/frequencies.h"
 #include "cipher_by_hand.h"
+#include "reference/reference.h"
 #include "text/source.h"
 
 namespace morvane::test {
@@ -179,6 +180,7 @@ std::string key_found(const std::string& cipher_file, int key_len, const std::st
 
 void ConsoleTest::SetUp() {
   reset_state();
+  ref::reset_memory();
   setenv("MORVANE_CONSOLE", "cp866", 1);
   console.out = open_memstream(&out_buf, &out_len);
   console.err = open_memstream(&err_buf, &err_len);
@@ -192,6 +194,7 @@ void ConsoleTest::TearDown() {
   std::free(out_buf);
   std::free(err_buf);
   reset_state();
+  ref::reset_memory();
   unsetenv("MORVANE_CONSOLE");
 }
 

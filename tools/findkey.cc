@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   const ShiftTable shifts = shift_table_of(tallies, likelihoods);
   std::unique_ptr<ShiftTable> logs;
   const auto log_table = [&]() -> const ShiftTable& {
-    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(shifts, tallies, likelihoods));
+    if (!logs) logs = std::make_unique<ShiftTable>(log_shift_table_of(tallies, likelihoods));
     return *logs;
   };
   const KeySearch search = search_dictionary(dict, static_cast<int>(key_len), shifts, {}, log_table);
