@@ -261,7 +261,9 @@ TEST(KeySearchRange, TheKeyOfProseIsKeptFromFiftyThousandToTenMillionLetters) {
     ASSERT_EQ(d.status, 0) << d.err;
     EXPECT_EQ(last_printed_word(d.out), key);
     const bool zero = d.out.find(key + "\t0.000000e+00\n") != std::string::npos;
-    if (c.range != Range::either) EXPECT_EQ(zero, c.range == Range::past);
+    if (c.range != Range::either) {
+      EXPECT_EQ(zero, c.range == Range::past);
+    }
     EXPECT_EQ(read_file("alph_our.txt"), alph);
     EXPECT_GE(share_right(read_file("out.txt"), plain), 0.99);
   }
