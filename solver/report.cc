@@ -6,7 +6,9 @@
 // run around the charts of solver/report/.
 #include "solver/report.h"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "report_copy.h"
 #include "report_css.h"
@@ -104,33 +106,64 @@ void key_section(Xml& x, const RunRecord& r) {
   x.open("dd").attr("id", "alphabet-line").attr("class", "mono").attr("data-alphabet", alphabet).text(alphabet)
       .text(r.alphabet_given ? " (задан)" : "").close().nl();
   x.close().nl();
+  if (!r.key_given && !r.key_confidence.empty()) {
+    x.open("p").attr("class", "note").text(embedded::key_letters_note).close().nl();
+    report::key_letters(x, r);
+  }
   report::alphabet_grid(x, r);
   x.close().nl();
 }
 
+// A chart of the search says something only when it has points to compare: the scores
+// of two lengths or more, a course of a few different scores.
+bool lengths_say_something(const RunRecord& r) { return r.lengths.size() >= 2; }
+bool course_says_something(const RunRecord& r) {
+  std::vector<double> distinct;
+  for (const double v : r.course)
+    if (std::find(distinct.begin(), distinct.end(), v) == distinct.end()) distinct.push_back(v);
+  return distinct.size() >= 4;
+}
+
 void score_section(Xml& x, const RunRecord& r) {
+  const bool lengths = lengths_say_something(r), course = course_says_something(r);
+  const bool margins = !r.key_given && !r.key_confidence.empty();
   x.open("section").attr("id", "scores").nl();
   x.leaf("h2", embedded::score_heading).nl();
   x.open("p").attr("class", "note").text(embedded::score_note).close().nl();
   x.open("div").attr("class", "pair-charts").nl();
-  report::length_chart(x, r);
-  report::course_chart(x, r);
+  if (lengths) report::length_chart(x, r);
+  if (course) report::course_chart(x, r);
+  if (margins) report::key_margin_chart(x, r);
   x.close().nl();
+  if (!lengths && !course) {
+    x.open("p").attr("class", "note").attr("id", "score-single").text(embedded::score_single).text(" ")
+        .leaf("b", num(r.score, 3)).text(".").close().nl();
+  }
   x.open("ul").attr("class", "legend").nl();
-  report::legend_open(x);
-  x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGreen).attr("stroke-width", 2)
-      .attr("stroke-dasharray", "9 5").close();
-  report::legend_close(x, embedded::score_legend_russian);
-  report::legend_open(x);
-  x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGrey).attr("stroke-width", 2)
-      .attr("stroke-dasharray", "2 4").close();
-  report::legend_close(x, embedded::score_legend_random);
-  report::legend_open(x);
-  x.open("circle").attr("cx", 22).attr("cy", 10).attr("r", 6).attr("fill", report::kBlue).close();
-  report::legend_close(x, embedded::score_legend_tried);
-  report::legend_open(x);
-  x.open("path").attr("d", "M22 1 L31 10 L22 19 L13 10 Z").attr("fill", report::kOrange).attr("stroke", "#000000").close();
-  report::legend_close(x, embedded::legend_chosen);
+  if (lengths || course) {
+    report::legend_open(x);
+    x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGreen).attr("stroke-width", 2)
+        .attr("stroke-dasharray", "9 5").close();
+    report::legend_close(x, embedded::score_legend_russian);
+    report::legend_open(x);
+    x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kGrey).attr("stroke-width", 2)
+        .attr("stroke-dasharray", "2 4").close();
+    report::legend_close(x, embedded::score_legend_random);
+  }
+  if (lengths) {
+    report::legend_open(x);
+    x.open("circle").attr("cx", 22).attr("cy", 10).attr("r", 6).attr("fill", report::kBlue).close();
+    report::legend_close(x, embedded::score_legend_tried);
+    report::legend_open(x);
+    x.open("path").attr("d", "M22 1 L31 10 L22 19 L13 10 Z").attr("fill", report::kOrange).attr("stroke", "#000000").close();
+    report::legend_close(x, embedded::legend_chosen);
+  }
+  if (margins) {
+    report::legend_open(x);
+    x.open("line").attr("x1", 2).attr("x2", 42).attr("y1", 10).attr("y2", 10).attr("stroke", report::kVermillion)
+        .attr("stroke-width", 2).attr("stroke-dasharray", "6 4").close();
+    report::legend_close(x, std::string(embedded::key_margin_legend) + " " + num(kUnsureBelowNats, 0) + " нат");
+  }
   x.close().nl().close().nl();
 }
 

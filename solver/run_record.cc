@@ -16,7 +16,10 @@ const char* dictionary_code(DictionaryFound d) {
 
 bool is_unsure(const RunRecord& r, int position) {
   if (r.alphabet_given || position < 0 || position >= kLetters) return false;
-  return r.confidence[static_cast<std::size_t>(position)] * static_cast<double>(r.letters_used) < kUnsureBelowNats;
+  // A figure that is no number is no sign of a sure letter.
+  return !(over_sample(r, r.confidence[static_cast<std::size_t>(position)]) >= kUnsureBelowNats);
 }
+
+double over_sample(const RunRecord& r, double nats_a_letter) { return nats_a_letter * static_cast<double>(r.letters_used); }
 
 }  // namespace morvane::solver

@@ -69,6 +69,9 @@ struct RunRecord {
   Rotation rotation;
   std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
   std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap
+  // Per column of the key word: nats a letter lost when that column's key letter gives
+  // way to its best rival, the alphabet kept (all 0 when the key was given).
+  std::vector<double> key_confidence;
   std::vector<ShownCandidate> top;             // best first (may be empty)
 
   // Letter counts (index 0..31 = А..Я) of the whole plaintext found and of the ciphertext.
@@ -76,9 +79,10 @@ struct RunRecord {
   std::array<std::int64_t, kLetters> cipher_counts{};
 
   // The start of the plaintext and of the ciphertext, UTF-8, with the same layout
-  // (character for character); the page shows their first lines.
+  // (character for character); the page shows them whole, its first lines open.
   std::string plain_text;
   std::string cipher_text;
+  bool text_goes_on = false;     // the texts go on beyond these starts
 };
 
 // The dictionary check's name as the page and the JSON give it: "found", "not_found",
@@ -87,5 +91,8 @@ const char* dictionary_code(DictionaryFound d);
 
 // True when the alphabet position's letter is one the solver is unsure of.
 bool is_unsure(const RunRecord& r, int position);
+
+// The nats over the whole sample that a figure of nats a letter comes to.
+double over_sample(const RunRecord& r, double nats_a_letter);
 
 }  // namespace morvane::solver

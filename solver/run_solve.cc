@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "ngram/key_margins.h"
 #include "ngram/model.h"
 #include "ngram/solver.h"
 #include "platform/cp866.h"
@@ -33,7 +34,7 @@ namespace morvane::solver {
 namespace {
 
 // How much of the text's start the report shows, in bytes of the input.
-constexpr std::size_t kPreviewBytes = 4096;
+constexpr std::size_t kPreviewBytes = 64 * 1024;
 
 int cores() {
   cpu_set_t set;
@@ -344,6 +345,7 @@ Status run_solve(const Options& o) {
     return Status::io_error;
   }
   if (!stdout_ok) return Status::io_error;
+  r.text_goes_on = offset > kPreviewBytes;
   plain_preview.finish(r.plain_text);
   cipher_preview.finish(r.cipher_text);
 
@@ -380,6 +382,10 @@ Status run_solve(const Options& o) {
             ? shown_solution.confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used)
             : 0;
   }
+  if (!key && result.letters_used > 0)
+    for (const double m : ngram::key_margins(model, letters.sample, best.key, best_alphabet))
+      r.key_confidence.push_back(m / static_cast<double>(result.letters_used));
+  r.key_confidence.resize(best.key.size(), 0.0);
   for (int i = 0; i < kLetters; ++i) {
     r.plain_counts[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(plain.plain_counts()[static_cast<std::size_t>(i)]);
     r.cipher_counts[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(letters.counts[static_cast<std::size_t>(i)]);

@@ -124,6 +124,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"key", r.key_word},
       {"key_indices", key},
       {"key_given", r.key_given},
+      {"key_confidence", r.key_confidence},
       {"alphabet", alphabet_utf8(r)},
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},

@@ -1,41 +1,13 @@
 // The alphabet grid: every position of the mixed alphabet as a cell with the letter it
 // enciphers under key letter А, its cipher letter and the nats its best swap would cost,
-// shaded by that cost; the positions the solver is unsure of are hatched and dashed.
-#include <algorithm>
-#include <cmath>
-
+// shaded by the band of that cost (the same bands on every page, so that a failed break
+// looks unsure); the positions the solver is unsure of are hatched and dashed.
 #include "report_copy.h"
 #include "solver/report/charts.h"
 
 namespace morvane::solver::report {
 
 namespace {
-
-// Five shades for the sure positions, light to dark (a viridis-like ramp that falls in
-// lightness throughout, so it reads in grey), each with its text colour.
-struct Shade {
-  const char* fill;
-  const char* ink;
-};
-constexpr Shade kShades[] = {
-    {"#FDE725", "#000000"}, {"#7AD151", "#000000"}, {"#22A884", "#000000"}, {"#2A788E", "#FFFFFF"}, {"#414487", "#FFFFFF"},
-};
-constexpr int kShadeCount = 5;
-
-// The classes of the shades: equal steps in the logarithm of the nats lost, from the
-// least to the most of this run's sure positions, since the figures grow with the
-// sample and a fixed scale would shade every cell of a long text alike.
-struct ShadeScale {
-  double lo = 0, hi = 0;
-  bool empty() const { return hi <= 0; }
-  bool single() const { return hi <= lo * 1.000001; }
-  int shade(double lost) const {
-    if (single()) return kShadeCount - 1;
-    const double t = std::log(lost / lo) / std::log(hi / lo);
-    return std::clamp(static_cast<int>(t * kShadeCount), 0, kShadeCount - 1);
-  }
-  double edge(int k) const { return lo * std::pow(hi / lo, static_cast<double>(k) / kShadeCount); }
-};
 
 // Nats with one decimal under ten, none from there on.
 std::string nats(double v) { return num(v, v < 9.95 ? 1 : 0); }
@@ -53,34 +25,31 @@ void alphabet_grid(Xml& x, const RunRecord& r) {
       .text(embedded::alphabet_note_start).text(letters_phrase(r.letters_used)).text(embedded::alphabet_note_end).text(" ")
       .text(r.alphabet_given ? embedded::alphabet_note_given : embedded::alphabet_note_shades)
       .close().nl();
-  x.open("div").attr("class", "chart-wrap").nl();
+  x.open("div").attr("class", "chart-wrap scroll").nl();
   x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "alphabet-strip").attr("class", "chart")
       .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "alphabet-title")
       .attr("data-alphabet", alphabet).attr("data-unsure-below", Raw{kUnsureBelowNats}).nl();
   x.open("title").attr("id", "alphabet-title").text("Смешанный алфавит " + alphabet + " с уверенностью решателя в каждой позиции")
       .close().nl();
   x.open("defs");
-  hatch_pattern(x, "alphabet-unsure-hatch", "#F2B38C", 45);
+  band_patterns(x, "alphabet");
   x.close().nl();
 
-  ShadeScale scale;
-  for (int q = 0; q < kLetters; ++q)
-    if (!is_unsure(r, q) && std::isfinite(nats_lost(q))) {
-      scale.lo = scale.empty() ? nats_lost(q) : std::min(scale.lo, nats_lost(q));
-      scale.hi = std::max(scale.hi, nats_lost(q));
-    }
   for (int q = 0; q < kLetters; ++q) {
     const int row = q / 16, col = q % 16;
     const double x0 = left + col * (cell + gap), y0 = top + row * (cell_h + 22);
     const double lost = nats_lost(q);
     const double confidence = r.confidence[static_cast<std::size_t>(q)];
     const bool unsure = is_unsure(r, q);
-    const Shade* shade = unsure || scale.empty() || !std::isfinite(lost) ? nullptr : &kShades[scale.shade(lost)];
-    const char* fill = r.alphabet_given ? "#F2F2F2" : unsure || !shade ? "url(#alphabet-unsure-hatch)" : shade->fill;
-    const char* ink = r.alphabet_given || unsure || !shade ? "#000000" : shade->ink;
+    const int band = confidence_band(lost);
+    const BandLook look = band_look(band, "alphabet", r.confident);
+    const std::string fill = r.alphabet_given ? "#F2F2F2" : look.fill;
+    const char* ink = r.alphabet_given ? "#000000" : look.ink;
     const std::string letter = capital(r.alphabet[static_cast<std::size_t>(q)]);
     x.open("g").attr("class", "alphabet-cell").attr("data-position", q).attr("data-letter", letter)
-        .attr("data-confidence", Raw{confidence}).attr("data-nats-lost", Raw{lost}).attr("data-unsure", unsure).nl();
+        .attr("data-confidence", Raw{confidence}).attr("data-nats-lost", Raw{lost}).attr("data-unsure", unsure);
+    if (!r.alphabet_given) x.attr("data-band", band);
+    x.nl();
     x.leaf("title", "Позиция " + std::to_string(q) + " (шифрует " + capital(q) + " под А): буква " + letter +
                         "; обмен с лучшей соперницей стоит " + num(confidence, 4) + " нат на букву, " + num(lost, 1) +
                         " нат на всю выборку" + (unsure ? " — неуверенно" : "")).nl();
@@ -97,23 +66,11 @@ void alphabet_grid(Xml& x, const RunRecord& r) {
     x.close().nl();
   }
   x.close().nl().close().nl();
+  scroll_hint(x);
 
   if (r.alphabet_given) return;
-  x.open("ul").attr("class", "legend").nl();
-  legend_open(x);
-  x.open("defs");
-  hatch_pattern(x, "alphabet-legend-hatch", "#F2B38C", 45);
-  x.close();
-  x.open("rect").attr("x", 4).attr("y", 2).attr("width", 36).attr("height", 16).attr("fill", "url(#alphabet-legend-hatch)")
-      .attr("stroke", kVermillion).attr("stroke-width", 2).attr("stroke-dasharray", "5 3").close();
-  legend_close(x, "неуверенно: меньше " + num(kUnsureBelowNats, 0) + " нат");
-  for (int k = 0; k < kShadeCount && !scale.empty(); ++k) {
-    if (scale.single() && k < kShadeCount - 1) continue;  // one figure, one shade
-    legend_open(x);
-    x.open("rect").attr("x", 4).attr("y", 2).attr("width", 36).attr("height", 16).attr("fill", kShades[k].fill)
-        .attr("stroke", "#333333").close();
-    legend_close(x, scale.single() ? nats(scale.hi) + " нат" : nats(scale.edge(k)) + "–" + nats(scale.edge(k + 1)) + " нат");
-  }
+  x.open("ul").attr("class", "legend bands").nl();
+  band_legend(x, "alphabet", r.confident);
   x.close().nl();
 }
 

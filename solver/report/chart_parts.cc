@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report_copy.h"
+
 namespace morvane::solver::report {
 
 void legend_open(Xml& x) {
@@ -60,5 +62,63 @@ void typical_lines(Xml& x, const RunRecord& r, const Scale& y, double x0, double
 }
 
 void no_data(Xml& x, double cx, double cy) { label(x, cx, cy, "middle", 16, "нет данных"); }
+
+int confidence_band(double nats_lost) {
+  if (std::isnan(nats_lost)) return 0;
+  int band = 0;
+  for (int b = 1; b < kBands; ++b)
+    if (nats_lost >= kBandFrom[b]) band = b;
+  return band;
+}
+
+namespace {
+
+// The hatch colours of the two unsure bands (the less sure, the more ink) and the fills
+// of the sure ones, light to dark, so that the bands read in grey too.
+constexpr const char* kHatch[2] = {"#E8875A", "#F5C7A9"};
+constexpr const char* kSureFill[2] = {"#B8DE6F", "#2A788E"};
+constexpr const char* kUntrustedFill = "#EEEEEE";
+
+// How likely a letter of each band is right, against its best rival alone.
+constexpr std::string_view kBandWords[kBands] = {embedded::band_0, embedded::band_1, embedded::band_2, embedded::band_3};
+
+}  // namespace
+
+BandLook band_look(int band, std::string_view prefix, bool trusted) {
+  band = std::clamp(band, 0, kBands - 1);
+  if (!trusted && band >= 2) return {kUntrustedFill, "#000000", "#333333", false};
+  if (band < 2) return {"url(#" + std::string(prefix) + "-hatch-" + std::to_string(band) + ")", "#000000", kVermillion, true};
+  return {kSureFill[band - 2], band == 3 ? "#FFFFFF" : "#000000", "#333333", false};
+}
+
+void band_patterns(Xml& x, std::string_view prefix) {
+  for (int b = 0; b < 2; ++b) hatch_pattern(x, std::string(prefix) + "-hatch-" + std::to_string(b), kHatch[b], 45);
+}
+
+void band_legend(Xml& x, std::string_view prefix, bool trusted) {
+  const std::string legend = std::string(prefix) + "-legend";
+  for (int b = 0; b < kBands; ++b) {
+    if (!trusted && b == kBands - 1) break;  // both sure bands look alike
+    const BandLook look = band_look(b, legend, trusted);
+    x.open("li").attr("class", "band").attr("data-band", b).attr("data-from", Raw{kBandFrom[b]});
+    x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("viewBox", "0 0 44 20").attr("aria-hidden", "true");
+    if (b == 0) {
+      x.open("defs");
+      band_patterns(x, legend);
+      x.close();
+    }
+    x.open("rect").attr("x", 4).attr("y", 2).attr("width", 36).attr("height", 16).attr("fill", look.fill)
+        .attr("stroke", look.stroke).attr("stroke-width", look.dashed ? 2 : 1);
+    if (look.dashed) x.attr("stroke-dasharray", "5 3");
+    x.close();
+    legend_close(x, trusted || b < 2 ? kBandWords[b] : embedded::band_untrusted);
+  }
+}
+
+}  // namespace morvane::solver::report
+
+namespace morvane::solver::report {
+
+void scroll_hint(Xml& x) { x.open("p").attr("class", "scroll-hint").attr("aria-hidden", "true").text(embedded::scroll_hint).close().nl(); }
 
 }  // namespace morvane::solver::report

@@ -50,12 +50,42 @@ Range score_range(const RunRecord& r, const std::vector<double>& values);
 // The lines of the typical scores of Russian text and of random letters across a chart.
 void typical_lines(Xml& x, const RunRecord& r, const Scale& y, double x0, double x1, const std::string& prefix);
 
+// How sure a letter is, by the nats its decipherment loses over the whole sample when
+// the letter gives way to its best rival: e^n to 1 are the odds of the letter against
+// that rival. Bands 0 and 1 lie under kUnsureBelowNats and are hatched as unsure.
+inline constexpr int kBands = 4;
+inline constexpr double kBandFrom[kBands] = {0, 1, kUnsureBelowNats, 6};
+// The band of a figure of nats lost (0 for one that is not a number).
+int confidence_band(double nats_lost);
+
+// A band's look: its fill (a hatch pattern's id for the unsure ones, the pattern written
+// by band_patterns) and the colour of text on it. A margin says how likely a letter is
+// right only when the rest of the solution is: on a run with no confident solution the
+// sure bands are drawn pale grey, not in the shades of sure letters.
+struct BandLook {
+  std::string fill;
+  const char* ink;
+  const char* stroke;
+  bool dashed;
+};
+BandLook band_look(int band, std::string_view prefix, bool trusted = true);
+// The hatch patterns of the unsure bands, ids prefix-hatch-0 and prefix-hatch-1.
+void band_patterns(Xml& x, std::string_view prefix);
+// One legend entry a band: its swatch and, in plain words, how likely the letter is right.
+void band_legend(Xml& x, std::string_view prefix, bool trusted);
+
+// The caption under a box that scrolls sideways on a narrow screen (the style shows it
+// only there).
+void scroll_hint(Xml& x);
+
 // The sections and charts, in the page's order.
 void ic_chart(Xml& x, const RunRecord& r);
 void length_chart(Xml& x, const RunRecord& r);
 void course_chart(Xml& x, const RunRecord& r);
 void frequency_chart(Xml& x, const RunRecord& r);
 void alphabet_grid(Xml& x, const RunRecord& r);
+void key_letters(Xml& x, const RunRecord& r);
+void key_margin_chart(Xml& x, const RunRecord& r);
 void text_preview(Xml& x, const RunRecord& r);
 
 }  // namespace morvane::solver::report

@@ -33,7 +33,7 @@ void frequency_chart(Xml& x, const RunRecord& r) {
   x.open("section").attr("id", "frequencies").nl();
   x.leaf("h2", embedded::freq_heading).nl();
   x.open("p").attr("class", "note").text(embedded::freq_note).close().nl();
-  x.open("div").attr("class", "chart-wrap").nl();
+  x.open("div").attr("class", "chart-wrap scroll").nl();
   x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "freq-chart").attr("class", "chart narrow")
       .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "freq-title")
       .attr("data-plain-total", plain_total).attr("data-cipher-total", cipher_total).nl();
@@ -70,6 +70,7 @@ void frequency_chart(Xml& x, const RunRecord& r) {
   x.open("line").attr("class", "axis").attr("x1", Px{left}).attr("x2", Px{left}).attr("y1", Px{top}).attr("y2", Px{bottom}).close().nl();
   label(x, (left + W - right) / 2, bottom + 26, "middle", 13, embedded::freq_axis);
   x.close().nl().close().nl();
+  scroll_hint(x);
 
   x.open("ul").attr("class", "legend").nl();
   legend_open(x);

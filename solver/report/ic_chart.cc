@@ -34,7 +34,7 @@ void ic_chart(Xml& x, const RunRecord& r) {
   x.open("section").attr("id", "ic").nl();
   x.leaf("h2", embedded::ic_heading).nl();
   x.open("p").attr("class", "note").text(embedded::ic_note).close().nl();
-  x.open("div").attr("class", "chart-wrap").nl();
+  x.open("div").attr("class", "chart-wrap scroll").nl();
   x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "ic-chart").attr("class", "chart")
       .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "ic-chart-title")
       .attr("data-band-low", Raw{kIcBandLow}).attr("data-band-high", Raw{kIcBandHigh}).attr("data-russian", Raw{kIcRussian})
@@ -106,6 +106,7 @@ void ic_chart(Xml& x, const RunRecord& r) {
   label(x, (left + W - right) / 2, H - 6, "middle", 13, embedded::ic_axis);
   if (!any) no_data(x, (left + W - right) / 2, (top + bottom) / 2);
   x.close().nl().close().nl();
+  scroll_hint(x);
 
   x.open("ul").attr("class", "legend").nl();
   legend_open(x);

@@ -74,15 +74,25 @@ try {
   check('the page is well-formed XML', xmlError === '', xmlError);
   check('the page declares UTF-8', await page.evaluate(() => document.characterSet === 'UTF-8'));
 
-  // Every part is there and laid out at a size a reader can see.
-  const ids = ['verdict', 'ic-chart', 'length-score-chart', 'course-chart', 'freq-chart', 'alphabet-strip', 'text', 'facts'];
+  // Every part is there and laid out at a size a reader can see. The charts of the search
+  // are there when they compare something: two lengths or more, four different scores of
+  // the course or more; the key letters' margins when the key was searched.
+  const showLengths = run.lengths.length >= 2, showCourse = new Set(run.course).size >= 4;
+  const ids = ['verdict', 'ic-chart', 'freq-chart', 'alphabet-strip', 'text', 'facts'];
+  if (showLengths) ids.push('length-score-chart');
+  if (showCourse) ids.push('course-chart');
+  if (!run.key_given) ids.push('key-margin-chart', 'key-strip');
+  const absent = await page.evaluate((list) => list.filter((id) => document.getElementById(id)),
+    [showLengths ? '' : 'length-score-chart', showCourse ? '' : 'course-chart'].filter(Boolean));
+  check('no chart that says nothing', absent.length === 0, absent.join(' '));
   const boxes = await page.evaluate((list) => list.map((id) => {
     const e = document.getElementById(id);
     if (!e) return null;
     const r = e.getBoundingClientRect();
     return { w: r.width, h: r.height, visible: getComputedStyle(e).visibility !== 'hidden' && getComputedStyle(e).display !== 'none' };
   }), ids);
-  ids.forEach((id, i) => check(`${id} is shown`, boxes[i] && boxes[i].visible && boxes[i].w > 200 && boxes[i].h > 40,
+  ids.forEach((id, i) => check(`${id} is shown`, boxes[i] && boxes[i].visible && boxes[i].w > (id === 'key-strip' ? 20 : 200) &&
+                               boxes[i].h > (id === 'key-strip' ? 20 : 40),
                                JSON.stringify(boxes[i])));
 
   // What the DOM says, gathered in one pass.
@@ -108,12 +118,15 @@ try {
       band: [num(document.getElementById('ic-chart').dataset.bandLow), num(document.getElementById('ic-chart').dataset.bandHigh)],
       lengths: all('#length-score-chart g.length-score').map((g) => ({ len: num(g.dataset.keyLen), score: num(g.dataset.score),
                                                                          chosen: g.dataset.chosen === 'true' })),
-      course: list(document.getElementById('course-chart').dataset.course),
-      courseCount: num(document.getElementById('course-chart').dataset.count),
+      course: document.getElementById('course-chart') ? list(document.getElementById('course-chart').dataset.course) : null,
+      courseCount: document.getElementById('course-chart') ? num(document.getElementById('course-chart').dataset.count) : NaN,
       freq: all('#freq-chart g.freq-letter').map((g) => ({ plain: num(g.dataset.plainCount), cipher: num(g.dataset.cipherCount),
                                                            standard: num(g.dataset.standard) })),
       cells: all('#alphabet-strip g.alphabet-cell').map((g) => ({ letter: g.dataset.letter, confidence: num(g.dataset.confidence),
-                                                                  unsure: g.dataset.unsure === 'true' })),
+                                                                  unsure: g.dataset.unsure === 'true',
+                                                                  fill: g.querySelector('rect').getAttribute('fill') })),
+      keyCells: all('#key-strip g.key-cell').map((g) => ({ letter: g.dataset.letter, confidence: num(g.dataset.confidence) })),
+      keyBars: all('#key-margin-chart g.key-margin').map((g) => num(g.dataset.confidence)),
       alphabet: document.getElementById('alphabet-strip').dataset.alphabet,
       keyWord: document.getElementById('key-word').dataset.keyWord,
       keyLen: num(document.getElementById('key-len').dataset.keyLen),
@@ -145,13 +158,24 @@ try {
   check('IC band is 0.045-0.065', dom.band[0] === 0.045 && dom.band[1] === 0.065);
 
   // The scores: each length tried, in the order tried, and the course.
-  check('one score for each length tried', dom.lengths.length === run.lengths.length &&
-        dom.lengths.every((l, i) => l.len === run.lengths[i].key_length));
-  sameList('score of each length tried', dom.lengths.map((l) => l.score), run.lengths.map((l) => l.score));
-  check('the chosen length is marked among the scores',
-        dom.lengths.every((l) => l.chosen === (l.len === run.key_length)) && dom.lengths.some((l) => l.chosen));
-  check('the course has every step', dom.courseCount === run.course.length, `${dom.courseCount} vs ${run.course.length}`);
-  if (run.course.length <= 2000) sameList('the best score over the course', dom.course, run.course);
+  if (showLengths) {
+    check('one score for each length tried', dom.lengths.length === run.lengths.length &&
+          dom.lengths.every((l, i) => l.len === run.lengths[i].key_length));
+    sameList('score of each length tried', dom.lengths.map((l) => l.score), run.lengths.map((l) => l.score));
+    check('the chosen length is marked among the scores',
+          dom.lengths.every((l) => l.chosen === (l.len === run.key_length)) && dom.lengths.some((l) => l.chosen));
+  }
+  if (showCourse) {
+    check('the course has every step', dom.courseCount === run.course.length, `${dom.courseCount} vs ${run.course.length}`);
+    if (run.course.length <= 2000) sameList('the best score over the course', dom.course, run.course);
+  }
+  // The key letters' margins, in the strip and the bar chart.
+  if (!run.key_given) {
+    check('the key strip holds the key word', dom.keyCells.map((c) => c.letter).join('') === run.key,
+          dom.keyCells.map((c) => c.letter).join(''));
+    sameList('margin of each key letter in the strip', dom.keyCells.map((c) => c.confidence), run.key_confidence);
+    sameList('margin of each key letter in the chart', dom.keyBars, run.key_confidence);
+  }
 
   // Letter frequencies: the counts of both texts and the standard table.
   sameList('plaintext letter counts', dom.freq.map((f) => f.plain), run.plain_counts);
@@ -163,6 +187,10 @@ try {
   check('the alphabet strip holds the alphabet', dom.alphabet === run.alphabet && dom.cells.map((c) => c.letter).join('') === run.alphabet,
         `${dom.alphabet} vs ${run.alphabet}`);
   sameList('confidence of each position', dom.cells.map((c) => c.confidence), run.confidence);
+  // The shades are by fixed bands of nats; with no confident solution none is drawn sure.
+  const sureFills = new Set(['#B8DE6F', '#2A788E']);
+  const sureCells = dom.cells.filter((c) => sureFills.has(c.fill)).length;
+  if (!run.confident) check('a failed break shows no cell as sure', sureCells === 0, `${sureCells} sure cells`);
   if (run.unsure_positions)
     check('unsure positions', dom.cells.map((c, i) => (c.unsure ? i : -1)).filter((i) => i >= 0).join() === run.unsure_positions.join(),
           dom.cells.map((c, i) => (c.unsure ? i : -1)).filter((i) => i >= 0).join());
@@ -203,10 +231,55 @@ try {
   await probe.close();
   check('the picture is not blank', pixels.height > 1500 && pixels.ink > 0.04 && pixels.colours > 20, JSON.stringify(pixels));
 
-  // A phone's width: the page itself never scrolls sideways (wide charts scroll in their boxes).
-  await page.setViewportSize({ width: 390, height: 844 });
-  const phone = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, verdict: document.getElementById('verdict').getBoundingClientRect().width }));
-  check('fits a phone\'s width', phone.page <= 391 && phone.verdict > 300, JSON.stringify(phone));
+  // A phone's width and a desktop's: the page itself never scrolls sideways; every box
+  // that scrolls within itself shows the caption that says so, and every cell of the IC
+  // chart and of the alphabet grid lies within what its box scrolls over.
+  for (const width of [390, 1280]) {
+    await page.setViewportSize({ width, height: 900 });
+    const lay = await page.evaluate(() => {
+      const shown = (e) => e && getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().height > 0;
+      const boxes = [...document.querySelectorAll('.scroll')].filter((b) => !b.closest('details:not([open])'));
+      const unsigned = boxes.filter((b) => b.scrollWidth > b.clientWidth + 1)
+        .filter((b) => !shown(b.closest('section').querySelector('.scroll-hint')))
+        .map((b) => (b.querySelector('svg') || b).id || b.className);
+      const unreachable = [];
+      for (const g of document.querySelectorAll('#ic-chart g.ic-length, #alphabet-strip g.alphabet-cell')) {
+        const box = g.closest('.scroll');
+        const b = box.getBoundingClientRect(), r = g.getBoundingClientRect();
+        const from = r.left - b.left + box.scrollLeft, to = r.right - b.left + box.scrollLeft;
+        if (from < -1 || to > box.scrollWidth + 1 || r.width < 8) unreachable.push(g.dataset.keyLen || g.dataset.position);
+      }
+      const verdict = document.getElementById('verdict').getBoundingClientRect().width;
+      return { page: document.documentElement.scrollWidth, verdict, unsigned, unreachable,
+               scrolling: boxes.filter((b) => b.scrollWidth > b.clientWidth + 1).length };
+    });
+    check(`fits a width of ${width} px`, lay.page <= width + 1 && lay.verdict > 300, JSON.stringify(lay));
+    check(`at ${width} px every box that scrolls says so`, lay.unsigned.length === 0, lay.unsigned.join(' '));
+    check(`at ${width} px every cell can be scrolled to`, lay.unreachable.length === 0, lay.unreachable.join(' '));
+    if (width === 390) check('at 390 px the wide charts scroll', lay.scrolling > 0, JSON.stringify(lay));
+  }
+
+  // The marks of unsure letters keep clear of the line under them: the lines are spaced and
+  // the wavy underline sits close under its letters.
+  const marks = await page.evaluate(() => {
+    const pair = document.querySelector('#text .pair .plain');
+    if (!pair) return null;
+    const st = getComputedStyle(pair);
+    const span = document.querySelector('#text .unsure');
+    return { ratio: parseFloat(st.lineHeight) / parseFloat(st.fontSize),
+             offset: span ? getComputedStyle(span).textUnderlineOffset : 'none' };
+  });
+  check('unsure marks stay clear of the next line', marks && marks.ratio >= 1.5 && marks.offset !== 'auto', JSON.stringify(marks));
+
+  // The whole text is on the page: the first lines open, the rest in a details element.
+  const text = await page.evaluate(() => ({
+    open: document.querySelectorAll('#text > .lines .pair').length,
+    folded: document.querySelectorAll('#text-rest .pair').length,
+    rest: !!document.getElementById('text-rest'),
+    restOpen: document.getElementById('text-rest') ? document.getElementById('text-rest').open : false,
+  }));
+  check('the first lines open, the rest folded', text.open > 0 && text.open <= 12 && (text.rest ? text.folded > 0 && !text.restOpen : text.folded === 0),
+        JSON.stringify(text));
 
   // Print: every chart is still shown, and the page prints.
   await page.setViewportSize({ width: 1100, height: 900 });

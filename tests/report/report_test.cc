@@ -56,6 +56,7 @@ RunRecord sample() {
   in.key_len = 3;
   in.course = {-4.0, -3.5, -3.0, -2.6, -2.4, -2.387};
   in.key_word = "КОТ";
+  in.key_confidence = {0.05, 0.002, 0.0004};  // 50, 2 and 0.4 nats over the sample
   in.rotation.shift = 5;
   in.rotation.found = DictionaryFound::found;
   for (int q = 0; q < kLetters; ++q) {
@@ -199,8 +200,8 @@ TEST_P(WellFormed, ParsesAndHoldsEveryPart) {
   EXPECT_EQ(page.one("/h:html/@lang"), "ru");
   EXPECT_EQ(page.one("/h:html/h:head/h:meta/@charset"), "utf-8");
   EXPECT_EQ(page.all("/h:html/h:head/h:meta[@name='viewport']").size(), 1u);
-  for (const char* id : {"verdict", "ic-chart", "ic-band", "ic-russian", "ic-random", "length-score-chart", "course-chart",
-                         "freq-chart", "alphabet-strip", "key-word", "dictionary-check", "rotation", "text", "facts"})
+  for (const char* id : {"verdict", "ic-chart", "ic-band", "ic-russian", "ic-random", "scores", "freq-chart", "alphabet-strip",
+                         "key-word", "dictionary-check", "rotation", "text", "facts"})
     EXPECT_EQ(page.all("//*[@id='" + std::string(id) + "']").size(), 1u) << id;
   EXPECT_EQ(page.all("//s:g[@class='ic-length']").size(), 16u);
   EXPECT_EQ(page.all("//s:g[@class='freq-letter']").size(), 32u);
@@ -394,13 +395,70 @@ TEST(Report, AlphabetStripShadesByConfidenceAndMarksTheUnsure) {
     line += letters[static_cast<std::size_t>(q)];
   }
   EXPECT_EQ(page.one("//*[@id='alphabet-line']/@data-alphabet"), line);
-  // The shades run from the run's least sure position to its surest, light to dark.
-  EXPECT_EQ(page.one("//s:g[@data-position='0']/s:rect/@fill"), "#FDE725");
-  EXPECT_EQ(page.one("//s:g[@data-position='29']/s:rect/@fill"), "#414487");
-  EXPECT_EQ(page.one("//s:g[@data-position='30']/s:rect/@fill"), "url(#alphabet-unsure-hatch)");
   // Unsure cells differ by more than colour: a dashed border.
-  EXPECT_EQ(page.all("//s:g[@data-unsure='true']/s:rect[@stroke-dasharray]").size(), 2u);
-  EXPECT_EQ(page.all("//s:g[@data-unsure='false']/s:rect[@stroke-dasharray]").size(), 0u);
+  EXPECT_EQ(page.all("//s:g[@class='alphabet-cell'][@data-unsure='true']/s:rect[@stroke-dasharray]").size(), 2u);
+  EXPECT_EQ(page.all("//s:g[@class='alphabet-cell'][@data-unsure='false']/s:rect[@stroke-dasharray]").size(), 0u);
+}
+
+// The nats a swap costs over the sample, in the same bands on every page.
+TEST(Report, AlphabetCellsAreShadedByFixedBandsOfNats) {
+  struct Case {
+    double nats;       // over the 1000 letters of the sample
+    int band;
+    const char* fill;  // on a confident run
+  } cases[] = {
+      {0.0, 0, "url(#alphabet-hatch-0)"}, {0.99, 0, "url(#alphabet-hatch-0)"}, {1.0, 1, "url(#alphabet-hatch-1)"},
+      {2.9, 1, "url(#alphabet-hatch-1)"}, {3.0, 2, "#B8DE6F"}, {5.9, 2, "#B8DE6F"}, {6.0, 3, "#2A788E"},
+      {600, 3, "#2A788E"}, {HUGE_VAL, 3, "#2A788E"}, {std::nan(""), 0, "url(#alphabet-hatch-0)"},
+  };
+  RunRecord in = sample();
+  for (std::size_t i = 0; i < std::size(cases); ++i) in.confidence[i] = cases[i].nats / 1000;
+  const Page page(report_html(in));
+  ASSERT_TRUE(page.ok()) << page.errors();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string g = "//s:g[@class='alphabet-cell'][@data-position='" + std::to_string(i) + "']";
+    EXPECT_EQ(page.one(g + "/@data-band"), std::to_string(cases[i].band)) << cases[i].nats;
+    EXPECT_EQ(page.one(g + "/s:rect/@fill"), cases[i].fill) << cases[i].nats;
+    EXPECT_EQ(page.one(g + "/@data-unsure"), cases[i].band < 2 ? "true" : "false") << cases[i].nats;
+  }
+  // The legend says what each band means in words of how likely the letter is right.
+  const auto bands = page.all("//h:ul[contains(@class, 'bands')]/h:li");
+  ASSERT_EQ(bands.size(), 4u);
+  EXPECT_NE(bands[0].find("73 %"), std::string::npos) << bands[0];
+  EXPECT_NE(bands[3].find("99,7 %"), std::string::npos) << bands[3];
+}
+
+// A failed break of 150 letters (137 of them deciphered wrong): the nats of its alphabet's
+// swaps, over the sample, as the engine gave them.
+RunRecord failed_break() {
+  RunRecord in = sample();
+  const double lost[kLetters] = {17.0, 31.5, 13.1, 10.6, 33.6, 3.2, 16.7, 32.3, 22.4, 16.6, 49.2, 26.0, 31.4, 13.5, 33.2, 13.1,
+                                 21.9, 25.7, 16.3, 3.5,  8.2,  0.7, 0.7,  0.0,  0.0,  3.4, 17.6, 3.2,  28.5, 5.4,  21.8, 15.6};
+  in.letters = in.letters_used = 150;
+  for (int q = 0; q < kLetters; ++q) in.confidence[static_cast<std::size_t>(q)] = lost[q] / 150;
+  in.key_word = "АЬЪВ";
+  in.key_len = 4;
+  in.key_confidence = {137.6 / 150, 161.2 / 150, 153.3 / 150, 147.7 / 150};
+  in.confident = false;
+  in.score = -3.622;
+  return in;
+}
+
+// Most of those swaps cost many nats, since the search fits its wrong alphabet to the
+// short text; the page must not show them as sure letters.
+TEST(Report, AFailedBreakShowsNoCellAsSure) {
+  const Page page(report_html(failed_break()));
+  ASSERT_TRUE(page.ok()) << page.errors();
+  const auto fills = page.all("//s:g[@class='alphabet-cell']/s:rect/@fill");
+  ASSERT_EQ(fills.size(), 32u);
+  for (const std::string& f : fills) EXPECT_TRUE(f == "#EEEEEE" || f.rfind("url(#alphabet-hatch-", 0) == 0) << f;
+  for (const std::string& f : page.all("//s:g[@class='key-cell']/s:rect/@fill")) EXPECT_EQ(f, "#EEEEEE");
+  EXPECT_EQ(page.all("//h:ul[contains(@class, 'bands')]/h:li").size(), 3u);
+  // The same figures on a confident run are sure letters.
+  RunRecord solved = failed_break();
+  solved.confident = true;
+  const Page sure(report_html(solved));
+  EXPECT_EQ(sure.all("//s:g[@class='alphabet-cell']/s:rect[@fill='#2A788E']").size(), 23u);
 }
 
 TEST(Report, UnsureLettersOfTheTextAreThoseOfUnsurePositions) {
@@ -420,22 +478,107 @@ TEST(Report, UnsureLettersOfTheTextAreThoseOfUnsurePositions) {
   in.alphabet_given = true;
   const Page given_page(report_html(in));
   EXPECT_EQ(given_page.all("//h:span[@class='unsure']").size(), 0u);
-  EXPECT_EQ(given_page.all("//s:g[@data-unsure='true']").size(), 0u);
+  EXPECT_EQ(given_page.all("//s:g[@class='alphabet-cell'][@data-unsure='true']").size(), 0u);
 }
 
-TEST(Report, LongTextShowsItsFirstLinesCutAtBlanks) {
+TEST(Report, LongTextShowsItsFirstLinesAndFoldsTheRestCutAtBlanks) {
   const RunRecord in = long_run();
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
+  const auto open = page.all("//*[@id='text']/h:div[contains(@class, 'lines')]/h:div/h:div[@class='plain']");
   const auto plain = page.all("//h:div[@class='plain']");
   const auto cipher = page.all("//h:div[@class='cipher']");
-  ASSERT_EQ(plain.size(), 12u);
-  ASSERT_EQ(cipher.size(), 12u);
+  EXPECT_EQ(open.size(), 12u);
+  ASSERT_EQ(plain.size(), cipher.size());
+  std::size_t chars = 0;
   for (std::size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(plain[i].rfind("АБВГД ", 0), 0u) << plain[i];  // each line starts at a word
     EXPECT_LE(plain[i].size(), 64u * 2);
     EXPECT_EQ(plain[i].size(), cipher[i].size());
+    for (std::size_t b = 0; b < plain[i].size(); ++b) chars += (static_cast<unsigned char>(plain[i][b]) & 0xC0) != 0x80;
   }
+  // The rest is folded, with no script, and the page holds 64 Ki characters of the text's
+  // 120,000, saying that it goes on.
+  EXPECT_EQ(page.all("//h:details[@id='text-rest']/h:div/h:div[@class='pair']").size(), plain.size() - 12);
+  EXPECT_EQ(page.all("//h:details[@id='text-rest']/h:summary").size(), 1u);
+  EXPECT_GE(chars, 65536u - 64 * 2 - plain.size());
+  EXPECT_LE(chars, 65536u);
+  EXPECT_EQ(page.one("//*[@id='text']/@data-goes-on"), "true");
+  EXPECT_EQ(page.all("//*[@id='text-goes-on']").size(), 1u);
+  // A short text is all there, unfolded, and says nothing of more.
+  const Page short_page(report_html(sample()));
+  EXPECT_EQ(short_page.all("//h:details[@id='text-rest']").size(), 0u);
+  EXPECT_EQ(short_page.all("//h:div[@class='plain']").size(), 2u);
+  EXPECT_EQ(short_page.one("//*[@id='text']/@data-goes-on"), "false");
+  EXPECT_EQ(short_page.all("//*[@id='text-goes-on']").size(), 0u);
+  RunRecord cut = sample();
+  cut.text_goes_on = true;  // the run read more than it kept for the page
+  EXPECT_EQ(Page(report_html(cut)).all("//*[@id='text-goes-on']").size(), 1u);
+}
+
+// The charts of the search are shown where they compare something; the key letters'
+// margins wherever the key was searched.
+TEST(Report, ScoreChartsShowWhatSaysSomething) {
+  struct Case {
+    const char* name;
+    std::vector<ngram::LengthTrial> lengths;
+    std::vector<double> course;
+    bool key_given;
+    bool length_chart, course_chart, margin_chart;
+  } cases[] = {
+      {"searched", {{3, -2.387}, {6, -2.45}}, {-4.0, -3.5, -3.0, -2.387}, false, true, true, true},
+      {"one length, flat course", {{3, -2.387}}, {-2.387, -2.387, -2.387, -2.387, -2.387}, false, false, false, true},
+      {"one length, three scores", {{3, -2.387}}, {-3.0, -2.5, -2.387, -2.387}, false, false, false, true},
+      {"one length, a real course", {{3, -2.387}}, {-4.0, -3.5, -3.0, -2.387}, false, false, true, true},
+      {"key given", {{3, -2.387}}, {-2.387}, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    RunRecord in = sample();
+    in.lengths = c.lengths;
+    in.course = c.course;
+    in.key_given = c.key_given;
+    const Page page(report_html(in));
+    ASSERT_TRUE(page.ok()) << page.errors();
+    EXPECT_EQ(page.all("//*[@id='length-score-chart']").size(), c.length_chart ? 1u : 0u) << c.name;
+    EXPECT_EQ(page.all("//*[@id='course-chart']").size(), c.course_chart ? 1u : 0u) << c.name;
+    EXPECT_EQ(page.all("//*[@id='key-margin-chart']").size(), c.margin_chart ? 1u : 0u) << c.name;
+    EXPECT_EQ(page.all("//*[@id='key-strip']").size(), c.margin_chart ? 1u : 0u) << c.name;
+    // With no score chart the score is still said.
+    EXPECT_EQ(page.all("//*[@id='score-single']").size(), c.length_chart || c.course_chart ? 0u : 1u) << c.name;
+  }
+}
+
+TEST(Report, KeyLettersCarryTheirMarginsInTheBandsOfTheAlphabet) {
+  const RunRecord in = sample();
+  const Page page(report_html(in));
+  ASSERT_TRUE(page.ok()) << page.errors();
+  for (const char* g : {"//s:g[@class='key-cell']", "//s:g[@class='key-margin']"}) {
+    EXPECT_EQ(page.all(std::string(g) + "/@data-letter"), (std::vector<std::string>{"К", "О", "Т"})) << g;
+    EXPECT_EQ(page.all(std::string(g) + "/@data-band"), (std::vector<std::string>{"3", "1", "0"})) << g;
+    const auto conf = page.all(std::string(g) + "/@data-confidence");
+    ASSERT_EQ(conf.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(number(conf[j]), in.key_confidence[j]) << g;
+  }
+  EXPECT_EQ(page.all("//s:g[@class='key-cell'][@data-unsure='true']/s:rect[@stroke-dasharray]").size(), 2u);
+  // The bar of 50 nats stands above the line of the unsure bound, the others below it.
+  const double bound = number(page.one("//*[@id='key-margin-unsure']/@y1"));
+  const auto tops = page.all("//s:g[@class='key-margin']/s:rect/@y");
+  ASSERT_EQ(tops.size(), 3u);
+  EXPECT_LT(number(tops[0]), bound);
+  EXPECT_GT(number(tops[1]), bound);
+  EXPECT_GT(number(tops[2]), number(tops[1]));
+}
+
+// Every part that may be wider than a phone scrolls in its own box with a caption saying so.
+TEST(Report, WideBoxesCarryAScrollCaption) {
+  const Page page(report_html(long_run()));
+  ASSERT_TRUE(page.ok()) << page.errors();
+  for (const char* id : {"ic-chart", "freq-chart", "alphabet-strip"}) {
+    const std::string box = "//s:svg[@id='" + std::string(id) + "']/..";
+    EXPECT_NE(page.one(box + "/@class").find("scroll"), std::string::npos) << id;
+    EXPECT_EQ(page.one(box + "/following-sibling::*[1]/@class"), "scroll-hint") << id;
+  }
+  EXPECT_EQ(page.all("//*[@id='text']/h:p[@class='scroll-hint']").size(), 1u);
 }
 
 TEST(Report, KeyNotesSayWhatTheDictionaryFoundFound) {
@@ -521,12 +664,16 @@ TEST(Report, PageAndJsonShowTheSameFigures) {
   ASSERT_EQ(conf.size(), 32u);
   for (std::size_t q = 0; q < conf.size(); ++q) EXPECT_EQ(number(conf[q]), j["confidence"][q].get<double>()) << q;
   std::vector<int> unsure;
-  for (const std::string& q : page.all("//s:g[@data-unsure='true']/@data-position")) unsure.push_back(std::stoi(q));
+  for (const std::string& q : page.all("//s:g[@class='alphabet-cell'][@data-unsure='true']/@data-position"))
+    unsure.push_back(std::stoi(q));
   EXPECT_EQ(unsure, j["unsure_positions"].get<std::vector<int>>());
   EXPECT_FALSE(unsure.empty());
   const auto plain = page.all("//s:g[@class='freq-letter']/@data-plain-count");
   ASSERT_EQ(plain.size(), 32u);
   for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], std::to_string(j["plain_counts"][i].get<long>())) << i;
+  const auto key_conf = page.all("//s:g[@class='key-cell']/@data-confidence");
+  ASSERT_EQ(key_conf.size(), j["key_confidence"].size());
+  for (std::size_t c = 0; c < key_conf.size(); ++c) EXPECT_EQ(number(key_conf[c]), j["key_confidence"][c].get<double>()) << c;
   const auto top = page.all("//h:tr[@class='candidate']/@data-key-word");
   ASSERT_EQ(top.size(), j["top"].size());
   for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], j["top"][i]["key"].get<std::string>());
