@@ -1,9 +1,5 @@
 // The model file: a fixed header, the tables of every order as little-endian 16-bit
 // integers, and a CRC-32 of everything before it (docs/model.md).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +10,8 @@
 
 #include "ngram/model.h"
 #include "ngram/model_access.h"
+#include "platform/atomic_file.h"
+#include "platform/read_file.h"
 
 namespace morvane::ngram {
 namespace {
@@ -69,25 +67,16 @@ std::uint64_t double_bits(double d) {
 ModelLoad damaged(std::string message) { return {ModelStatus::damaged, 0, std::move(message)}; }
 
 // Reads the whole file, but no more than `limit` + 1 bytes: a longer one is damaged anyway.
+// Only a regular file is read: a pipe or a device is refused without waiting on it.
 ModelLoad read_all(const std::string& path, std::size_t limit, std::vector<unsigned char>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {ModelStatus::missing, errno, std::strerror(errno)};
-  bytes.resize(limit + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int e = errno;
-      ::close(fd);
-      return {ModelStatus::missing, e, std::strerror(e)};
-    }
-    if (r == 0) break;
-    got += std::size_t(r);
+  const WholeRead r = read_whole_file(path, limit, bytes, true);
+  switch (r.fault) {
+    case ReadFault::none: return {ModelStatus::ok, 0, {}};
+    case ReadFault::not_regular: return {ModelStatus::missing, 0, "not a regular file"};
+    case ReadFault::open:
+    case ReadFault::read: break;
   }
-  ::close(fd);
-  bytes.resize(got);
-  return {ModelStatus::ok, 0, {}};
+  return {ModelStatus::missing, r.error, std::strerror(r.error)};
 }
 
 }  // namespace
@@ -156,22 +145,11 @@ bool save_model(const Model& model, const std::string& path) {
     for (auto v : model.table(k)) put(b, static_cast<std::uint16_t>(v), 2);
   put(b, crc32(b.data(), b.size()), 4);
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < b.size()) {
-    const ssize_t w = ::write(fd, b.data() + done, b.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      const int e = errno;
-      ::close(fd);
-      errno = e;
-      return false;
-    }
-    done += std::size_t(w);
-  }
-  if (::close(fd) != 0) return false;
-  return true;
+  // Written whole or not at all: a failed save leaves the file that was there.
+  AtomicFile file;
+  if (!file.open(path)) return false;
+  file.write({reinterpret_cast<const char*>(b.data()), b.size()});
+  return file.commit();
 }
 
 }  // namespace morvane::ngram

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -22,8 +23,19 @@ inline void run_tasks(int count, int threads, const std::function<void(int)>& ta
     for (int i; (i = next.fetch_add(1)) < count;) task(i);
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
+  try {
+    pool.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  } catch (const std::exception&) {
+    // No more threads to be had: those started and this one share the tasks.
+  }
+  try {
+    worker();
+  } catch (...) {
+    next = count;  // the others stop after their task; the failure goes up once they have
+    for (auto& t : pool) t.join();
+    throw;
+  }
   for (auto& t : pool) t.join();
 }
 

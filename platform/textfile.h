@@ -2,15 +2,17 @@
 // at the first Ctrl-Z (0x1A); writing stores each line feed as CR LF. Every other byte
 // passes unchanged. Readers and writers are buffered and report failures to their caller.
 //
-// A written file is replaced whole: the writer fills a temporary file beside it and puts
-// it in the file's place only when committed, so a run that fails or is stopped leaves the
-// file as it was. Devices and pipes, which have no place to take, are written directly.
+// A written file is replaced whole (platform/atomic_file): a run that fails or is stopped
+// leaves the file as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/file_id.h"
 
 namespace morvane {
 
@@ -30,18 +32,11 @@ struct TextReader {
   int error = 0;                   // errno of a failed read, 0 if none
 };
 
+// A text writer: a filter (LF -> CR LF) with a buffer over one atomic file.
 struct TextWriter {
-  int fd = -1;
+  AtomicFile file;
   std::vector<unsigned char> buf;  // bytes not yet written
-  int error = 0;                   // errno of the first failed write, 0 if none
-  std::string target;              // the file that the commit replaces
-  std::string temporary;           // the file being written; empty when writing the target itself
-};
-
-// How a writer treats a symbolic link in the file's place.
-enum class Links {
-  follow,   // the file it points to is replaced (a name the user gave)
-  replace,  // the link itself is replaced by the file (a name the program chose)
+  int error = 0;                   // errno of the first failure, 0 if none
 };
 
 // Opens a file for reading. Returns false and sets errno when it cannot be opened
@@ -89,34 +84,9 @@ bool text_commit(TextWriter& w);
 // Closes the writer and removes what it wrote; the target is as it was.
 void text_discard(TextWriter& w);
 
-// Removes every temporary file that a writer still holds. Safe in a signal handler.
-void remove_temporary_files();
-
-inline bool text_is_open(const TextWriter& w) { return w.fd >= 0; }
-
-// Which file a name leads to: its device and inode after following links, or none.
-struct FileId {
-  bool exists = false;
-  unsigned long long dev = 0;
-  unsigned long long ino = 0;
-  friend bool operator==(const FileId& a, const FileId& b) {
-    return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
-  }
-};
-
-// The file that `name` leads to now (following links).
-FileId file_id(const std::string& name);
+inline bool text_is_open(const TextWriter& w) { return w.file.is_open(); }
 
 // The file that an open reader reads.
 FileId file_id(const TextReader& r);
-
-// The path that a writer of `name` would put its file at: the name, or with
-// Links::follow the end of the chain of symbolic links that starts there, whether that
-// file exists or not.
-std::string write_target(const std::string& name, Links links);
-
-// True when two paths name one place: the same folder (after following links) and the
-// same last component.
-bool same_place(const std::string& a, const std::string& b);
 
 }  // namespace morvane

@@ -1,50 +1,24 @@
 // Reading the ciphertext twice.
 #include "solver/input.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
-#include "solver/atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/system.h"
 
 namespace morvane::solver {
 
-namespace {
-
-// An unlinked temporary file in $TMPDIR (or /tmp): it vanishes with the process.
-int make_spool() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string folder = dir && *dir ? dir : "/tmp";
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  // File systems without O_TMPFILE: a named file, removed at once.
-  std::string name = folder + "/morvane-solve-XXXXXX";
-  const int named = ::mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) ::unlink(name.c_str());
-  return named;
-}
-
-ssize_t read_some(int fd, unsigned char* buf, std::size_t n) {
-  ssize_t got;
-  do got = ::read(fd, buf, n);
-  while (got < 0 && errno == EINTR);
-  return got;
-}
-
-}  // namespace
-
 Input::~Input() {
-  if (fd >= 0 && fd != STDIN_FILENO) ::close(fd);
+  if (fd != kStandardInput) close_descriptor(fd);
 }
 
 InputResult first_pass(const std::string& name, Input& input, Scanner& scanner) {
   input.name = name;
-  int source = STDIN_FILENO;
+  int source = kStandardInput;
   if (name != "-") {
-    source = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    source = open_for_reading(name);
     if (source < 0) return {InputFault::open, errno};
   }
   // Closes the source unless it stays as the second pass's file.
@@ -52,16 +26,16 @@ InputResult first_pass(const std::string& name, Input& input, Scanner& scanner) 
     int fd;
     bool keep = false;
     ~Closer() {
-      if (!keep && fd != STDIN_FILENO) ::close(fd);
+      if (!keep && fd != kStandardInput) close_descriptor(fd);
     }
   } closer{source};
 
-  if (::fstat(source, &input.st) != 0) return {InputFault::open, errno};
-  if (S_ISDIR(input.st.st_mode)) return {InputFault::open, EISDIR};
-  const bool regular = S_ISREG(input.st.st_mode) && name != "-";
+  if (!file_state(source, input.state)) return {InputFault::open, errno};
+  if (input.state.folder) return {InputFault::open, EISDIR};
+  const bool regular = input.state.regular && name != "-";
   int spool = -1;
   if (!regular) {
-    spool = make_spool();
+    spool = make_spool_file();
     if (spool < 0) return {InputFault::spool, errno};
     input.fd = spool;
     input.spooled = true;
@@ -73,11 +47,8 @@ InputResult first_pass(const std::string& name, Input& input, Scanner& scanner) 
   unsigned char buf[kBlockBytes];
   long long offset = 0;
   for (;;) {
-    const ssize_t n = regular ? ::pread(source, buf, sizeof buf, offset) : read_some(source, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return {InputFault::read, errno};
-    }
+    const long n = regular ? read_at(source, buf, sizeof buf, offset) : read_some(source, buf, sizeof buf);
+    if (n < 0) return {InputFault::read, errno};
     if (n == 0) break;
     if (spool >= 0 && !write_all(spool, {reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n)}))
       return {InputFault::spool, errno};
@@ -90,19 +61,15 @@ InputResult first_pass(const std::string& name, Input& input, Scanner& scanner) 
 }
 
 long read_block(Input& input, unsigned char* buf, std::size_t n, long long offset) {
-  for (;;) {
-    const ssize_t got = ::pread(input.fd, buf, n, offset);
-    if (got < 0 && errno == EINTR) continue;
-    return static_cast<long>(got);
-  }
+  return read_at(input.fd, buf, n, offset);
 }
 
 bool changed_since_first_pass(const Input& input) {
   if (input.spooled) return false;
-  struct stat now {};
-  if (::fstat(input.fd, &now) != 0) return true;
-  return now.st_size != input.st.st_size || now.st_mtim.tv_sec != input.st.st_mtim.tv_sec ||
-         now.st_mtim.tv_nsec != input.st.st_mtim.tv_nsec;
+  FileState now;
+  if (!file_state(input.fd, now)) return true;
+  return now.size != input.state.size || now.mtime_sec != input.state.mtime_sec ||
+         now.mtime_nsec != input.state.mtime_nsec;
 }
 
 }  // namespace morvane::solver

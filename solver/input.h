@@ -4,11 +4,10 @@
 // memory does not grow with the text either way.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <string>
 
+#include "platform/read_file.h"
 #include "solver/scan.h"
 
 namespace morvane::solver {
@@ -17,7 +16,7 @@ struct Input {
   std::string name;       // as given; "-" for standard input
   int fd = -1;            // what the second pass reads
   bool spooled = false;   // fd is the temporary copy
-  struct stat st {};      // the file as the first pass found it (regular files)
+  FileState state;        // the file as the first pass found it (regular files)
   Input() = default;
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;

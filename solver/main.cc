@@ -1,8 +1,12 @@
 // morvane-solve: breaks the Vigenère cipher with a mixed alphabet on Russian text in batch,
-// with no dialogue. This file reads the command line and hands over to the run.
-#include <unistd.h>
+// with no dialogue. This file sets up the process, reads the command line and hands over
+// to the run.
+#include <new>
+#include <system_error>
 
-#include "solver/atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/process.h"
+#include "platform/system.h"
 #include "solver/messages.h"
 #include "solver/options.h"
 #include "solver/run.h"
@@ -10,7 +14,8 @@
 
 int main(int argc, char** argv) {
   using namespace morvane::solver;
-  install_signal_cleanup();
+  morvane::open_standard_descriptors();
+  morvane::watch_signals({.pipe_as_error = true});
   const ParsedCommandLine cl = parse_command_line(argc, argv);
   switch (cl.action) {
     case Action::usage_error:
@@ -18,12 +23,20 @@ int main(int argc, char** argv) {
       return exit_code(Status::usage);
     case Action::help:
     case Action::version:
-      if (!write_all(STDOUT_FILENO, cl.action == Action::help ? help_text() : version_text())) {
+      if (!morvane::write_all(morvane::kStandardOutput, cl.action == Action::help ? help_text() : version_text())) {
         complain("cannot write to standard output: " + error_text(errno));
         return exit_code(Status::io_error);
       }
       return exit_code(Status::solved);
     case Action::run: break;
   }
-  return exit_code(cl.options.train ? run_train(cl.options) : run_solve(cl.options));
+  // The run's files are discarded as the failure unwinds through it.
+  try {
+    return exit_code(cl.options.train ? run_train(cl.options) : run_solve(cl.options));
+  } catch (const std::bad_alloc&) {
+    complain("out of memory; nothing written");
+  } catch (const std::system_error& e) {
+    complain(std::string("out of system resources (") + e.what() + "); nothing written");
+  }
+  return exit_code(Status::io_error);
 }

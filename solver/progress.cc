@@ -1,12 +1,11 @@
 // The progress line.
 #include "solver/progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
-#include "solver/atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/system.h"
 
 namespace morvane::solver {
 
@@ -31,12 +30,12 @@ void ProgressLine::update(const ngram::Progress& p) {
   if (width_ > len) line += std::string(width_ - len, ' ');
   width_ = len;
   shown_ = true;
-  (void)write_all(STDERR_FILENO, line);
+  (void)write_all(kStandardError, line);
 }
 
 void ProgressLine::clear() {
   if (!on_ || !shown_) return;
-  (void)write_all(STDERR_FILENO, terminal_ ? "\r" + std::string(width_, ' ') + "\r" : std::string("\n"));
+  (void)write_all(kStandardError, terminal_ ? "\r" + std::string(width_, ' ') + "\r" : std::string("\n"));
   shown_ = false;
   width_ = 0;
 }

@@ -1,8 +1,6 @@
-// Breaking a ciphertext: the checks that come before anything is written, the two passes
-// over the text around the search, and the outputs, put in place only when all are whole.
-#include <sched.h>
-#include <unistd.h>
-
+// Breaking a ciphertext, as a sequence of steps: the inputs checked before anything is
+// written, the first pass over the text, the search, the second pass into the outputs,
+// the summary, and the commit that puts every output in place only when all are whole.
 #include <chrono>
 #include <memory>
 #include <random>
@@ -10,10 +8,13 @@
 #include "ngram/key_margins.h"
 #include "ngram/model.h"
 #include "ngram/solver.h"
+#include "platform/atomic_file.h"
 #include "platform/cp866.h"
-#include "solver/atomic_file.h"
+#include "platform/file_id.h"
+#include "platform/read_file.h"
+#include "platform/signals.h"
+#include "platform/system.h"
 #include "solver/decipher_stream.h"
-#include "solver/file_identity.h"
 #include "solver/input.h"
 #include "solver/key_word.h"
 #include "solver/messages.h"
@@ -36,13 +37,8 @@ namespace {
 // How much of the text's start the report shows, in bytes of the input.
 constexpr std::size_t kPreviewBytes = 64 * 1024;
 
-int cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return n > 0 ? static_cast<int>(n) : 1;
-}
+// The largest dictionary read: the real ones hold under 3 MB.
+constexpr long long kMaxDictionaryBytes = 64ll << 20;
 
 std::uint64_t drawn_seed() {
   std::random_device rd;
@@ -88,26 +84,15 @@ Status alphabet_error(const std::string& path, const AlphabetLoad& a, Encoding e
   return Status::bad_key;
 }
 
-// The outputs of one run, each written whole or not at all.
-struct Outputs {
-  AtomicFile plain, alphabet, report;
+// One output file of a run, written whole or not at all.
+struct Output {
+  std::string what;  // as messages name it
+  std::optional<std::string> name;  // as given; nothing when not asked for
+  AtomicFile file;
 };
 
-bool open_output(AtomicFile& f, const std::optional<std::string>& name) {
-  if (!name || *name == "-") return true;
-  if (f.open(*name)) return true;
-  complain("cannot create " + in_quotes(*name) + ": " + error_text(errno));
-  return false;
-}
-
-bool commit(AtomicFile& f) {
-  if (!f.is_open() || f.commit()) return true;
-  complain("cannot write " + in_quotes(f.target()) + ": " + error_text(errno));
-  return false;
-}
-
 bool write_stdout(std::string_view bytes) {
-  if (write_all(STDOUT_FILENO, bytes)) return true;
+  if (write_all(kStandardOutput, bytes)) return true;
   complain("cannot write to standard output: " + error_text(errno));
   return false;
 }
@@ -163,55 +148,95 @@ ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letter
   return r;
 }
 
-}  // namespace
-
-Status run_solve(const Options& o) {
-  const auto start = std::chrono::steady_clock::now();
-  // Until the input's encoding is known, messages use the one asked for, or UTF-8.
-  Encoding said = o.output_encoding.value_or(o.encoding.value_or(Encoding::utf8));
-
-  // The key word and what it implies.
+// What the steps of one run share.
+struct Run {
+  explicit Run(const Options& options) : o(options) {}
+  const Options& o;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  Encoding said = Encoding::utf8;  // the encoding of the messages
   std::optional<std::vector<int>> key;
-  if (o.key_word) {
-    key = parse_key_word(*o.key_word);
-    if (!key) {
-      complain("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(said) + ")");
-      return Status::bad_key;
-    }
-    const int n = static_cast<int>(key->size());
-    if (n > kMaxKeyLength) {
-      complain("the key word has " + std::to_string(n) + " letters; keys go up to " + std::to_string(kMaxKeyLength));
-      return Status::bad_key;
-    }
-    if (o.key_len_given && (n < o.min_key_len || n > o.max_key_len)) {
-      usage_error("the key word has " + std::to_string(n) + " letters, but --key-length says " +
-                  (o.min_key_len == o.max_key_len ? std::to_string(o.min_key_len)
-                                                  : std::to_string(o.min_key_len) + "-" + std::to_string(o.max_key_len)));
-      return Status::usage;
-    }
-  }
+  std::string model_file;
+  std::optional<AlphabetArray> alphabet;
+  ngram::Model model;
+  Input input;
+  Scanner scanner{ngram::kMaxSampleLetters};
+  std::string input_name;
+  Encoding in_enc = Encoding::utf8, out_enc = Encoding::utf8;
+  const LetterScan* letters = nullptr;
+  bool search = true;
+  bool plain_to_stdout = false;
+  bool report_to_stdout = false;
+  bool alphabet_to_stdout = false;
+  Output plain{"PLAIN", {}, {}}, alphabet_out{"--alphabet-out", {}, {}}, report{"--report", {}, {}};
+  ngram::SolveOptions so;
+  ngram::SolveResult result;
+  Summary s;
+  Shown shown_solution;
+  std::optional<DecipherStream> plain_stream;
+  std::string html;
+};
 
-  // The model's file, so that it can be checked against the outputs.
-  const std::string model_file = o.model ? *o.model : find_model();
-  if (model_file.empty()) {
+// The key word given, and what it implies.
+std::optional<Status> check_key_word(Run& run) {
+  const Options& o = run.o;
+  if (!o.key_word) return std::nullopt;
+  run.key = parse_key_word(*o.key_word);
+  if (!run.key) {
+    complain("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(run.said) + ")");
+    return Status::bad_key;
+  }
+  const int n = static_cast<int>(run.key->size());
+  if (n > kMaxKeyLength) {
+    complain("the key word has " + std::to_string(n) + " letters; keys go up to " + std::to_string(kMaxKeyLength));
+    return Status::bad_key;
+  }
+  if (o.key_len_given && (n < o.min_key_len || n > o.max_key_len)) {
+    usage_error("the key word has " + std::to_string(n) + " letters, but --key-length says " +
+                (o.min_key_len == o.max_key_len ? std::to_string(o.min_key_len)
+                                                : std::to_string(o.min_key_len) + "-" + std::to_string(o.max_key_len)));
+    return Status::usage;
+  }
+  return std::nullopt;
+}
+
+// The model's file, the dictionaries, and the rule that no output is an input, nor two
+// outputs one file; all before anything is read whole or written.
+std::optional<Status> check_files(Run& run) {
+  const Options& o = run.o;
+  run.model_file = o.model ? *o.model : find_model();
+  if (run.model_file.empty()) {
     std::string places;
     for (const std::string& p : model_places()) places += (places.empty() ? "" : ", ") + p;
     complain(std::string("no model: ") + kModelName + " is in none of " + places + "; name one with --model FILE");
     return Status::bad_model;
   }
+  run.report_to_stdout = o.report && *o.report == "-";
+  run.alphabet_to_stdout = o.alphabet_out && *o.alphabet_out == "-";
+  run.plain_to_stdout = !o.json && !run.report_to_stdout && (!o.plain || *o.plain == "-");
+  run.plain.name = o.plain && *o.plain != "-" ? o.plain : std::nullopt;
+  run.alphabet_out.name = run.alphabet_to_stdout ? std::nullopt : o.alphabet_out;
+  run.report.name = run.report_to_stdout ? std::nullopt : o.report;
 
-  // No output may be an input, nor two outputs one file.
-  std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", model_file}};
+  std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", run.model_file}};
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
-  for (int n = 1; n <= kMaxKeyLength; ++n)
-    if (const std::string d = find_dictionary(n); !d.empty()) inputs.push_back({"dictionary", d});
-  if (o.plain && *o.plain != "-") outputs.push_back({"PLAIN", *o.plain});
-  if (o.alphabet_out) outputs.push_back({"--alphabet-out", *o.alphabet_out});
-  if (o.report && *o.report != "-") outputs.push_back({"--report", *o.report});
+  for (int n = 1; n <= kMaxKeyLength; ++n) {
+    const std::string d = find_dictionary(n);
+    if (d.empty()) continue;
+    inputs.push_back({"dictionary", d});
+    if (const long long size = regular_file_size(d); size > kMaxDictionaryBytes) {
+      complain("the dictionary " + in_quotes(d) + " holds " + std::to_string(size) +
+               " bytes; a dictionary is a list of words of at most 64 MB; nothing written");
+      return Status::io_error;
+    }
+  }
+  for (const Output* out : {&run.plain, &run.alphabet_out, &run.report})
+    if (out->name) outputs.push_back({out->what, *out->name});
+  if (run.plain_to_stdout || o.json || run.report_to_stdout || run.alphabet_to_stdout)
+    outputs.push_back({"standard output", "-"});
   if (const auto clash = output_that_is_input(outputs, inputs)) {
     const NamedFile& out = outputs[clash->first];
     const NamedFile& in = inputs[clash->second];
-    complain(out.what + " " + in_quotes(out.name) + " is the " +
+    complain(out.what + (out.name == "-" ? "" : " " + in_quotes(out.name)) + " is the " +
              (in.what == "CIPHER" ? std::string("ciphertext") : in.what) +
              " file" + (in.name == out.name ? "" : " " + in_quotes(in.name)) + "; nothing written");
     return Status::output_is_input;
@@ -221,28 +246,34 @@ Status run_solve(const Options& o) {
                 in_quotes(outputs[clash->second].name));
     return Status::usage;
   }
+  return std::nullopt;
+}
 
-  std::optional<AlphabetArray> alphabet;
+// The alphabet file given, and the model.
+std::optional<Status> load_inputs(Run& run) {
+  const Options& o = run.o;
   if (o.alphabet) {
     const AlphabetLoad a = load_alphabet(*o.alphabet);
-    if (a.fault != AlphabetFault::none) return alphabet_error(*o.alphabet, a, said);
-    alphabet = a.alphabet;
+    if (a.fault != AlphabetFault::none) return alphabet_error(*o.alphabet, a, run.said);
+    run.alphabet = a.alphabet;
   }
-
-  ngram::Model model;
-  if (const ngram::ModelLoad m = ngram::load_model(model_file, model); m.status != ngram::ModelStatus::ok) {
+  if (const ngram::ModelLoad m = ngram::load_model(run.model_file, run.model); m.status != ngram::ModelStatus::ok) {
     if (m.status == ngram::ModelStatus::missing)
-      complain("cannot read the model " + in_quotes(model_file) + ": " + error_text(m.error));
+      complain("cannot read the model " + in_quotes(run.model_file) + ": " +
+               (m.error != 0 ? error_text(m.error) : m.message));
     else
-      complain("the model " + in_quotes(model_file) + " is damaged: " + m.message);
+      complain("the model " + in_quotes(run.model_file) + " is damaged: " + m.message);
     return Status::bad_model;
   }
+  return std::nullopt;
+}
 
-  // The first pass: the letters, the sample and the encoding.
-  Input input;
-  Scanner scanner(ngram::kMaxSampleLetters);
-  const std::string input_name = o.cipher == "-" ? std::string("standard input") : in_quotes(o.cipher);
-  if (const InputResult r = first_pass(o.cipher, input, scanner); r.fault != InputFault::none) {
+// The first pass: the letters, the sample and the encoding.
+std::optional<Status> read_first_pass(Run& run) {
+  const Options& o = run.o;
+  run.input_name = o.cipher == "-" ? std::string("standard input") : in_quotes(o.cipher);
+  const std::string& input_name = run.input_name;
+  if (const InputResult r = first_pass(o.cipher, run.input, run.scanner); r.fault != InputFault::none) {
     if (r.fault == InputFault::open)
       complain("cannot open " + input_name + ": " + error_text(r.error));
     else if (r.fault == InputFault::spool)
@@ -253,75 +284,91 @@ Status run_solve(const Options& o) {
       complain("cannot read " + input_name + ": " + error_text(r.error));
     return Status::io_error;
   }
-  const Encoding in_enc = o.encoding.value_or(scanner.detected());
-  const Encoding out_enc = o.output_encoding.value_or(in_enc);
-  said = out_enc;
-  const LetterScan& letters = scanner.letters(in_enc);
-  const bool search = !(key && alphabet);
+  run.in_enc = o.encoding.value_or(run.scanner.detected());
+  run.out_enc = o.output_encoding.value_or(run.in_enc);
+  run.said = run.out_enc;
+  const LetterScan& letters = run.scanner.letters(run.in_enc);
+  run.letters = &letters;
+  run.search = !(run.key && run.alphabet);
   if (letters.letters == 0) {
-    complain(input_name + " holds no letters (" + letters_note(said) + ", read as " +
-             (in_enc == Encoding::utf8 ? "UTF-8" : "code page 866") + "); nothing written");
+    complain(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
+             (run.in_enc == Encoding::utf8 ? "UTF-8" : "code page 866") + "); nothing written");
     return Status::too_few_letters;
   }
-  if (search && letters.letters < ngram::kMinLetters) {
+  if (run.search && letters.letters < ngram::kMinLetters) {
     complain(input_name + " holds " + std::to_string(letters.letters) + (letters.letters == 1 ? " letter" : " letters") +
              "; breaking the cipher needs at least " + std::to_string(ngram::kMinLetters) + "; nothing written");
     return Status::too_few_letters;
   }
+  return std::nullopt;
+}
 
-  // The outputs are made before the search, so that one that cannot be costs no time.
-  Outputs out;
-  if (!open_output(out.plain, o.plain) || !open_output(out.alphabet, o.alphabet_out) ||
-      !open_output(out.report, o.report))
+// The output files are made before the search, so that one that cannot be costs no time.
+std::optional<Status> open_outputs(Run& run) {
+  for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
+    if (!out->name || out->file.open(*out->name)) continue;
+    complain("cannot create " + in_quotes(*out->name) + ": " + error_text(errno));
     return Status::io_error;
+  }
+  return std::nullopt;
+}
 
-  // The search.
-  ngram::SolveOptions so;
+// The search, or the figures of the key and alphabet given.
+std::optional<Status> run_search(Run& run) {
+  const Options& o = run.o;
+  ngram::SolveOptions& so = run.so;
   so.min_key_len = o.min_key_len;
   so.max_key_len = o.max_key_len;
-  so.key = key;
-  so.alphabet = alphabet;
+  so.key = run.key;
+  so.alphabet = run.alphabet;
   so.seed = o.seed.value_or(drawn_seed());
-  so.threads = o.threads > 0 ? o.threads : cores();
+  so.threads = o.threads > 0 ? o.threads : cpu_count();
   so.top = o.top;
-  const bool terminal = ::isatty(STDERR_FILENO) != 0;
+  const bool terminal = is_terminal(kStandardError);
   ProgressLine progress(!o.quiet && (terminal || o.progress), terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };
   so.key_words = [](int length) {
     const std::string dictionary = find_dictionary(length);
     return dictionary.empty() ? std::vector<std::vector<int>>{} : dictionary_keys(dictionary, length);
   };
-  ngram::SolveResult result = search ? ngram::solve(model, letters.sample, so) : known_solution(model, letters.sample, *key, *alphabet);
+  const ngram::Letters& sample = run.letters->sample;
+  run.result = run.search ? ngram::solve(run.model, sample, so) : known_solution(run.model, sample, *run.key, *run.alphabet);
   progress.clear();
-  if (result.status == ngram::SolveStatus::too_short) {
-    complain(input_name + " holds too few letters to break the cipher: at least " +
+  if (run.result.status == ngram::SolveStatus::too_short) {
+    complain(run.input_name + " holds too few letters to break the cipher: at least " +
              std::to_string(ngram::kMinLetters) + " are needed; nothing written");
     return Status::too_few_letters;
   }
-  if (result.status == ngram::SolveStatus::bad_options) {
+  if (run.result.status == ngram::SolveStatus::bad_options) {
     usage_error("the options given contradict each other");
     return Status::usage;
   }
+  run.shown_solution = shown(run.result, !run.key && !run.alphabet);
+  run.s.record.top = run.shown_solution.top;
+  run.s.record.rotation = run.shown_solution.rotation;
+  return std::nullopt;
+}
 
-  Summary s;
-  RunRecord& r = s.record;
-  const Shown shown_solution = shown(result, !key && !alphabet);
-  const ngram::Candidate& best = shown_solution.best;
-  const AlphabetArray& best_alphabet = best.alphabet;
-  r.top = shown_solution.top;
-  r.rotation = shown_solution.rotation;
-
-  // The second pass: the plaintext, and the start of both texts for the report.
-  DecipherStream plain(in_enc, out_enc, best.key, best_alphabet);
-  DecipherStream plain_preview(in_enc, Encoding::utf8, best.key, best_alphabet, true);
+// The second pass: the plaintext, and the start of both texts for the report.
+std::optional<Status> write_second_pass(Run& run) {
+  RunRecord& r = run.s.record;
+  const ngram::Candidate& best = run.shown_solution.best;
+  run.plain_stream.emplace(run.in_enc, run.out_enc, best.key, best.alphabet);
+  DecipherStream& plain = *run.plain_stream;
+  DecipherStream plain_preview(run.in_enc, Encoding::utf8, best.key, best.alphabet, true);
   AlphabetArray identity{};
   for (int q = 0; q < kLetters; ++q) identity[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
-  DecipherStream cipher_preview(in_enc, Encoding::utf8, {0}, identity, true);
-  const bool plain_to_stdout = !o.json && !(o.report && *o.report == "-") && (!o.plain || *o.plain == "-");
+  DecipherStream cipher_preview(run.in_enc, Encoding::utf8, {0}, identity, true);
+  AtomicFile& file = run.plain.file;
+  const bool to_stdout = run.plain_to_stdout;
   std::uint64_t offset = 0;
   std::string chunk;
   bool stdout_ok = true;
-  const InputResult second = second_pass(input, [&](const unsigned char* p, std::size_t n) {
+  const auto put = [&] {
+    if (file.is_open()) file.write(chunk);
+    else if (to_stdout && stdout_ok) stdout_ok = write_stdout(chunk);
+  };
+  const InputResult second = second_pass(run.input, [&](const unsigned char* p, std::size_t n) {
     if (offset < kPreviewBytes) {
       const std::size_t take = std::min<std::size_t>(n, kPreviewBytes - offset);
       plain_preview.feed(p, take, r.plain_text);
@@ -330,26 +377,45 @@ Status run_solve(const Options& o) {
     offset += n;
     chunk.clear();
     plain.feed(p, n, chunk);
-    if (out.plain.is_open()) out.plain.write(chunk);
-    else if (plain_to_stdout && stdout_ok) stdout_ok = write_stdout(chunk);
+    put();
   });
   chunk.clear();
   plain.finish(chunk);
-  if (out.plain.is_open()) out.plain.write(chunk);
-  else if (plain_to_stdout && stdout_ok) stdout_ok = write_stdout(chunk);
-  if (second.fault != InputFault::none || plain.letters() != letters.letters) {
+  put();
+  if (second.fault != InputFault::none || plain.letters() != run.letters->letters) {
     if (second.fault != InputFault::none && second.error != ESTALE)
-      complain("cannot read " + input_name + " again: " + error_text(second.error));
+      complain("cannot read " + run.input_name + " again: " + error_text(second.error));
     else
-      complain(input_name + " changed while it was read; nothing written");
+      complain(run.input_name + " changed while it was read; nothing written");
     return Status::io_error;
   }
   if (!stdout_ok) return Status::io_error;
   r.text_goes_on = offset > kPreviewBytes;
   plain_preview.finish(r.plain_text);
   cipher_preview.finish(r.cipher_text);
+  return std::nullopt;
+}
 
-  // Everything the summary, the JSON and the report say.
+// Everything the summary, the JSON and the report say.
+void fill_summary(Run& run) {
+  const Options& o = run.o;
+  Summary& s = run.s;
+  RunRecord& r = s.record;
+  const Encoding in_enc = run.in_enc, out_enc = run.out_enc;
+  const std::string& model_file = run.model_file;
+  const ngram::SolveOptions& so = run.so;
+  const LetterScan& letters = *run.letters;
+  const ngram::SolveResult& result = run.result;
+  const Shown& shown_solution = run.shown_solution;
+  const ngram::Candidate& best = shown_solution.best;
+  const AlphabetArray& best_alphabet = best.alphabet;
+  const ngram::Model& model = run.model;
+  const std::optional<std::vector<int>>& key = run.key;
+  const std::optional<AlphabetArray>& alphabet = run.alphabet;
+  const DecipherStream& plain = *run.plain_stream;
+  const bool plain_to_stdout = run.plain_to_stdout;
+  const bool search = run.search;
+  const auto start = run.start;
   r.input_name = o.cipher;
   r.encoding = in_enc == Encoding::utf8 ? "utf-8" : "cp866";
   r.model = model_file;
@@ -399,18 +465,50 @@ Status run_solve(const Options& o) {
   s.status = r.confident ? Status::solved : Status::not_confident;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  // The rest of the outputs, then all of them put in place.
-  if (out.alphabet.is_open()) out.alphabet.write(alphabet_file_bytes(best_alphabet));
-  const bool report_to_stdout = o.report && *o.report == "-";
-  std::string html;
-  if (o.report) html = report_html(r);
-  if (out.report.is_open()) out.report.write(html);
-  if (!commit(out.plain) || !commit(out.alphabet) || !commit(out.report)) return Status::io_error;
-  if (report_to_stdout && !write_stdout(html)) return Status::io_error;
-  if (o.json && !write_stdout(summary_json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
+}
+
+// The rest of the outputs written and synced, standard output written, and only then,
+// with the ending signals held, every file put in place: a failure anywhere before
+// leaves every file as it was.
+std::optional<Status> commit_outputs(Run& run) {
+  const Options& o = run.o;
+  const AlphabetArray& best_alphabet = run.shown_solution.best.alphabet;
+  const std::string alphabet_bytes = alphabet_file_bytes(best_alphabet);
+  if (run.alphabet_out.file.is_open()) run.alphabet_out.file.write(alphabet_bytes);
+  if (o.report) run.html = report_html(run.s.record);
+  if (run.report.file.is_open()) run.report.file.write(run.html);
+  for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
+    if (!out->file.is_open() || out->file.finish()) continue;
+    complain("cannot write " + in_quotes(*out->name) + ": " + error_text(errno));
     return Status::io_error;
-  if (!o.quiet) (void)write_all(STDERR_FILENO, summary_text(s));
-  return s.status;
+  }
+  if (run.report_to_stdout && !write_stdout(run.html)) return Status::io_error;
+  if (run.alphabet_to_stdout && !write_stdout(alphabet_bytes)) return Status::io_error;
+  if (o.json &&
+      !write_stdout(summary_json(run.s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
+    return Status::io_error;
+  const EndingSignalsHeld held;
+  for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
+    if (!out->file.is_open() || out->file.commit()) continue;
+    complain("cannot write " + in_quotes(*out->name) + ": " + error_text(errno));
+    return Status::io_error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status run_solve(const Options& o) {
+  Run run(o);
+  // Until the input's encoding is known, messages use the one asked for, or UTF-8.
+  run.said = o.output_encoding.value_or(o.encoding.value_or(Encoding::utf8));
+  for (std::optional<Status> (*step)(Run&) : {check_key_word, check_files, load_inputs, read_first_pass,
+                                                open_outputs, run_search, write_second_pass})
+    if (const std::optional<Status> failed = step(run)) return *failed;
+  fill_summary(run);
+  if (const std::optional<Status> failed = commit_outputs(run)) return *failed;
+  if (!o.quiet) (void)write_all(kStandardError, summary_text(run.s));
+  return run.s.status;
 }
 
 }  // namespace morvane::solver

@@ -1,7 +1,8 @@
 // Training a model from the user's own texts.
 #include "ngram/model.h"
-#include "solver/atomic_file.h"
-#include "solver/file_identity.h"
+#include "platform/atomic_file.h"
+#include "platform/file_id.h"
+#include "platform/system.h"
 #include "solver/input.h"
 #include "solver/messages.h"
 #include "solver/run.h"
@@ -10,27 +11,34 @@
 namespace morvane::solver {
 
 Status run_train(const Options& o) {
+  const std::string& name = *o.model_out;
+  // "-" is standard output, written where it stands.
+  const std::string target = name == "-" ? "/dev/stdout" : name;
   std::vector<NamedFile> inputs;
   for (const std::string& t : o.texts) inputs.push_back({"TEXT", t});
-  if (const auto clash = output_that_is_input({{"--model-out", *o.model_out}}, inputs)) {
-    complain("--model-out " + in_quotes(*o.model_out) + " is the text " + in_quotes(inputs[clash->second].name) +
-             "; nothing written");
+  if (const auto clash = output_that_is_input({{"--model-out", name}}, inputs)) {
+    complain((name == "-" ? std::string("standard output") : "--model-out " + in_quotes(name)) + " is the text " +
+             in_quotes(inputs[clash->second].name) + "; nothing written");
     return Status::output_is_input;
   }
-  AtomicFile file;
-  if (!file.open(*o.model_out)) {
-    complain("cannot create " + in_quotes(*o.model_out) + ": " + error_text(errno));
-    return Status::io_error;
+  // The model's file is tried before the training, so that one that cannot be made costs
+  // no time; the save makes it again and puts it in place whole.
+  {
+    AtomicFile file;
+    if (!file.open(target)) {
+      complain("cannot create " + in_quotes(name) + ": " + error_text(errno));
+      return Status::io_error;
+    }
   }
 
   // Each text is read in the encoding it is in (or the one forced), its letters folded.
   std::vector<std::vector<std::uint8_t>> texts;
   std::uint64_t total = 0;
-  for (const std::string& name : o.texts) {
+  for (const std::string& text : o.texts) {
     Input input;
     Scanner scanner(SIZE_MAX);
-    const std::string shown = name == "-" ? std::string("standard input") : in_quotes(name);
-    if (const InputResult r = first_pass(name, input, scanner); r.fault != InputFault::none) {
+    const std::string shown = text == "-" ? std::string("standard input") : in_quotes(text);
+    if (const InputResult r = first_pass(text, input, scanner); r.fault != InputFault::none) {
       complain(std::string(r.fault == InputFault::open ? "cannot open " : "cannot read ") + shown + ": " +
                error_text(r.error));
       return Status::io_error;
@@ -45,20 +53,16 @@ Status run_train(const Options& o) {
     return Status::too_few_letters;
   }
   const ngram::Model model = ngram::train_model(texts);
-  if (!ngram::save_model(model, file.write_path())) {
-    complain("cannot write " + in_quotes(file.target()) + ": " + error_text(errno));
-    return Status::io_error;
-  }
-  if (!file.commit()) {
-    complain("cannot write " + in_quotes(file.target()) + ": " + error_text(errno));
+  if (!ngram::save_model(model, target)) {
+    complain("cannot write " + in_quotes(name) + ": " + error_text(errno));
     return Status::io_error;
   }
   if (!o.quiet) {
     char line[200];
     std::snprintf(line, sizeof line, "%s: a model of %llu letters written to %s (Russian text %.3f nats a letter, random letters %.3f)\n",
-                  kProgram, static_cast<unsigned long long>(total), in_quotes(file.target()).c_str(),
+                  kProgram, static_cast<unsigned long long>(total), in_quotes(name).c_str(),
                   model.typical_russian(), model.typical_random());
-    (void)write_all(2, line);
+    (void)write_all(kStandardError, line);
   }
   return Status::solved;
 }
