@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <utility>
 #include <string_view>
 
 #ifndef MORVANE_VERSION
@@ -94,7 +95,24 @@ std::string solving_option_given(const Options& o) {
   return {};
 }
 
+// The first file name given as the empty string: no file has that name.
+std::string empty_name(const Options& o, const std::vector<std::string>& operands) {
+  const std::pair<const char*, const std::optional<std::string>*> named[] = {
+      {"--alphabet", &o.alphabet}, {"--alphabet-out", &o.alphabet_out}, {"--model", &o.model},
+      {"--model-out", &o.model_out}, {"--report", &o.report}};
+  for (const auto& [what, value] : named)
+    if (*value && (*value)->empty()) return what;
+  for (std::size_t i = 0; i < operands.size() && i < 2; ++i)
+    if (operands[i].empty()) return o.train ? "TEXT" : i == 0 ? "CIPHER" : "PLAIN";
+  if (o.train)
+    for (const std::string& t : operands)
+      if (t.empty()) return "TEXT";
+  return {};
+}
+
 std::string check(const Options& o, const std::vector<std::string>& operands) {
+  if (const std::string what = empty_name(o, operands); !what.empty())
+    return what + " is an empty file name";
   if (o.train) {
     if (!o.model_out) return "--train needs --model-out FILE";
     if (operands.empty()) return "--train needs at least one TEXT";
@@ -106,9 +124,15 @@ std::string check(const Options& o, const std::vector<std::string>& operands) {
   if (operands.size() > 2) return "too many operands: " + in_quotes(operands[2]);
   const bool plain_to_stdout = operands.size() == 2 && operands[1] == "-";
   const bool report_to_stdout = o.report && *o.report == "-";
+  const bool alphabet_to_stdout = o.alphabet_out && *o.alphabet_out == "-";
   if (o.json && report_to_stdout) return "--json and --report - both want standard output";
   if (plain_to_stdout && (o.json || report_to_stdout))
     return std::string(o.json ? "--json" : "--report -") + " and PLAIN '-' both want standard output";
+  if (alphabet_to_stdout && (o.json || report_to_stdout))
+    return std::string(o.json ? "--json" : "--report -") + " and --alphabet-out - both want standard output";
+  if (alphabet_to_stdout && operands.size() < 2)
+    return "--alphabet-out - and the plaintext both want standard output; name PLAIN";
+  if (alphabet_to_stdout && plain_to_stdout) return "--alphabet-out - and PLAIN '-' both want standard output";
   if (o.alphabet && o.alphabet_out && *o.alphabet == *o.alphabet_out)
     return "--alphabet-out names the alphabet file given";
   return {};
@@ -214,7 +238,8 @@ What is known:
                          $MORVANE_DICT_DIR, then in the installed data folder)
 
 What to write:
-      --alphabet-out FILE  write the alphabet found to FILE (32 bytes)
+      --alphabet-out FILE  write the alphabet found to FILE (32 bytes; '-':
+                         standard output, with PLAIN named)
       --json             print the summary as one JSON object on standard
                          output (the plaintext then goes to PLAIN only)
       --report FILE      write an HTML page with the statistics of the break
@@ -234,7 +259,7 @@ How to search:
 
 Training:
       --train            build a model from the TEXT files (cp866 or UTF-8)
-      --model-out FILE   where --train writes the model
+      --model-out FILE   where --train writes the model ('-': standard output)
 
   -h, --help             show this help and exit
   -V, --version          show the version and exit
@@ -248,9 +273,13 @@ Exit status:
   5  a key word that is not letters, or an alphabet file that is not 32
      different letters
   6  an output file is one of the input files
-  7  a file could not be read or written, or the input changed while read
-A run stopped by SIGINT, SIGTERM or SIGHUP ends by that signal and leaves
-every file as it was.
+  7  a file could not be read or written, or the input changed while read,
+     or the run ran out of memory or threads
+Every file is written whole or not at all: the outputs are put in place
+together, only when all of them are complete. A run ended by a signal
+(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, ...) ends by that
+signal and leaves every file as it was; a signal ignored when the run
+starts stays ignored.
 )";
 }
 

@@ -138,7 +138,41 @@ TEST_P(InterruptTest, LeavesEveryFileAsItWas) {
   EXPECT_EQ(other_files(known), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// A signal that was ignored when the run started stays ignored: the run goes on (nohup).
+TEST_F(InterruptTest, IgnoredSignalsStayIgnored) {
+  write_file("cipher.txt", uniform_letters(3000, 9));
+  std::vector<std::string> args{binary(), "--model", model_path(), "--seed", "1", "--threads", "1",
+                                "-q",     "cipher.txt", "plain.txt"};
+  std::vector<char*> argv = c_strings(args);
+  std::vector<std::string> env = child_environment({{"MORVANE_DICT_DIR", dict_dir()}});
+  std::vector<char*> envp = c_strings(env);
+  // The child inherits the ignored dispositions, as from nohup or a shell's background job.
+  struct sigaction ignore {}, old_hup {}, old_int {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGHUP, &ignore, &old_hup);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary(), nullptr, nullptr, argv.data(), envp.data());
+  ::sigaction(SIGHUP, &old_hup, nullptr);
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ASSERT_EQ(spawned, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (other_files({"cipher.txt"}).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGHUP);
+  ::kill(pid, SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int wstatus = 0;
+  EXPECT_EQ(::waitpid(pid, &wstatus, WNOHANG), 0) << "the run ended on an ignored signal";
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM);
+  EXPECT_EQ(other_files({"cipher.txt"}), std::vector<std::string>{});
+}
+
+// Every signal whose default ends the process, not only those of the terminal.
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM),
                          [](const auto& case_info) { return std::string(sigabbrev_np(case_info.param)); });
 
 }  // namespace
