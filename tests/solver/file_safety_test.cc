@@ -207,16 +207,28 @@ TEST_F(FileSafety, TheFileSizeLimitEndsTheRunCleanly) {
   EXPECT_EQ(other_files(known), (std::vector<std::string>{"big.txt"}));
 }
 
-// Out of threads: a run asked for far more threads than the memory allows still ends
-// with a status of its own, and leaves no temporary file.
-TEST_F(FileSafety, OutOfThreadsLeavesNoTemporaryFile) {
+// Out of memory or threads: a run under a small ulimit -v, one with far more threads than
+// it allows, ends with a status of its own (or succeeds with fewer threads) and leaves no
+// temporary file. (AddressSanitizer cannot run under a limit of virtual memory.)
+TEST_F(FileSafety, OutOfMemoryOrThreadsLeavesNoTemporaryFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no limit of virtual memory under AddressSanitizer";
+#endif
   write_file("long.txt", uniform_letters(400, 3));
-  const RunResult r = shell("ulimit -v 200000; $S -q -m m.model -j 1024 -l 1-2 -s 1 long.txt p.txt");
-  EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 7) << r.status << r.err;
-  if (r.status == 7) {
-    EXPECT_EQ(read_file("p.txt"), "OLD\n");
+  for (const char* script : {"ulimit -v 200000; $S -q -m m.model -j 1024 -l 1-2 -s 1 long.txt p.txt",
+                             "ulimit -v 12000; $S -q -m m.model -l 1-2 -s 1 long.txt p.txt"}) {
+    SCOPED_TRACE(script);
+    write_file("p.txt", "OLD\n");
+    const RunResult r = shell(script);
+    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 7) << r.status << r.err;
+    if (r.status == 7) {
+      EXPECT_TRUE(r.err == "morvane-solve: out of memory; nothing written\n" ||
+                  r.err.starts_with("morvane-solve: out of system resources"))
+          << r.err;
+      EXPECT_EQ(read_file("p.txt"), "OLD\n");
+    }
+    EXPECT_EQ(other_files(known), (std::vector<std::string>{"long.txt"}));
   }
-  EXPECT_EQ(other_files(known), (std::vector<std::string>{"long.txt"}));
 }
 
 }  // namespace
