@@ -1,0 +1,133 @@
+// The option parser on its own: a table of command lines, each with the choices it gives
+// or the one line of its usage error.
+#include "solver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "solver/key_word.h"
+#include "test_util.h"
+
+namespace morvane::solver {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "morvane-solve");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(OptionsTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "missing CIPHER"},
+      {{"c", "p", "q"}, "too many operands: 'q'"},
+      {{"-l", "0", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '0'"},
+      {{"-l", "5-3", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '5-3'"},
+      {{"-l", "1-17", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '1-17'"},
+      {{"-s", "-1", "c"}, "--seed takes a number from 0 to 18446744073709551615, not '-1'"},
+      {{"-s", "18446744073709551616", "c"}, "--seed takes a number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {{"-j", "0", "c"}, "--threads takes a number from 1 to 1024, not '0'"},
+      {{"-j", "1025", "c"}, "--threads takes a number from 1 to 1024, not '1025'"},
+      {{"--top", "101", "c"}, "--top takes a number from 1 to 100, not '101'"},
+      {{"--encoding", "koi8", "c"}, "--encoding takes cp866 or utf8, not 'koi8'"},
+      {{"--output-encoding=latin1", "c"}, "--output-encoding takes cp866 or utf8, not 'latin1'"},
+      {{"-x", "c"}, "unknown option '-x'"},
+      {{"--bogus", "c"}, "unknown or ambiguous option '--bogus'"},
+      {{"--json=1", "c"}, "option '--json' takes no value"},
+      {{"c", "-k"}, "option -k needs a value"},
+      {{"--json", "--report", "-", "c"}, "--json and --report - both want standard output"},
+      {{"--json", "c", "-"}, "--json and PLAIN '-' both want standard output"},
+      {{"--report", "-", "c", "-"}, "--report - and PLAIN '-' both want standard output"},
+      {{"--alphabet-out", "-", "c"}, "--alphabet-out - and the plaintext both want standard output; name PLAIN"},
+      {{"--alphabet-out", "-", "c", "-"}, "--alphabet-out - and PLAIN '-' both want standard output"},
+      {{"--alphabet-out", "-", "--json", "c", "p"}, "--json and --alphabet-out - both want standard output"},
+      {{"-a", "a.txt", "--alphabet-out", "a.txt", "c"}, "--alphabet-out names the alphabet file given"},
+      {{"--report", "", "c"}, "--report is an empty file name"},
+      {{"-m", "", "c"}, "--model is an empty file name"},
+      {{"", "p"}, "CIPHER is an empty file name"},
+      {{"c", ""}, "PLAIN is an empty file name"},
+      {{"--train", "t"}, "--train needs --model-out FILE"},
+      {{"--train", "--model-out", "m"}, "--train needs at least one TEXT"},
+      {{"--train", "--model-out", "m", "-k", "АБ", "t"}, "--key has no meaning with --train"},
+      {{"--train", "--model-out", "m", "t", ""}, "TEXT is an empty file name"},
+      {{"--model-out", "m", "c"}, "--model-out is only for --train"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine r = parse(c.args);
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    EXPECT_EQ(r.action, Action::usage_error) << line;
+    EXPECT_EQ(r.error, c.error) << line;
+  }
+}
+
+TEST(OptionsTest, ChoicesGiven) {
+  ParsedCommandLine r = parse({"-k", "КЛЮЧ", "-l", "3-7", "-a", "a.txt", "--alphabet-out", "-", "-s", "42",
+                               "-j", "3", "--top", "5", "--report=r.html", "--encoding", "cp866", "-q", "c.txt", "p.txt"});
+  ASSERT_EQ(r.action, Action::run) << r.error;
+  const Options& o = r.options;
+  EXPECT_EQ(o.cipher, "c.txt");
+  EXPECT_EQ(o.plain, "p.txt");
+  EXPECT_EQ(o.key_word, "КЛЮЧ");
+  EXPECT_EQ(o.min_key_len, 3);
+  EXPECT_EQ(o.max_key_len, 7);
+  EXPECT_TRUE(o.key_len_given);
+  EXPECT_EQ(o.alphabet, "a.txt");
+  EXPECT_EQ(o.alphabet_out, "-");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.threads, 3);
+  EXPECT_EQ(o.top, 5);
+  EXPECT_TRUE(o.top_given);
+  EXPECT_EQ(o.report, "r.html");
+  EXPECT_EQ(o.encoding, Encoding::cp866);
+  EXPECT_TRUE(o.quiet);
+
+  r = parse({"--train", "--model-out", "-", "a.txt", "-"});
+  ASSERT_EQ(r.action, Action::run) << r.error;
+  EXPECT_TRUE(r.options.train);
+  EXPECT_EQ(r.options.model_out, "-");
+  EXPECT_EQ(r.options.texts, (std::vector<std::string>{"a.txt", "-"}));
+
+  r = parse({"-"});
+  ASSERT_EQ(r.action, Action::run);
+  EXPECT_EQ(r.options.cipher, "-");
+  EXPECT_FALSE(r.options.plain.has_value());
+  EXPECT_EQ(r.options.min_key_len, 1);
+  EXPECT_EQ(r.options.max_key_len, 16);
+
+  EXPECT_EQ(parse({"--help", "--bogus"}).action, Action::help);
+  EXPECT_EQ(parse({"-V"}).action, Action::version);
+}
+
+// The dictionaries are read a line at a time, and a file with a line no word could fill
+// counts as one that cannot be read.
+TEST(DictionaryReadTest, LinesAreBounded) {
+  test::ScratchDir dir;
+  const std::string words = test::cp("КОТ\r\nЛЕС\nДОМ");  // the last line without its end
+  std::ofstream("3.", std::ios::binary) << words;
+  const auto found = look_up("3.", {test::cp("ДОМ"), test::cp("ЛЕС"), test::cp("СОН")});
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(dictionary_keys("3.", 3).size(), 3u);
+
+  std::ofstream("long.", std::ios::binary) << words << "\n" << std::string(257, '\x80') << "\n" << test::cp("СОН\n");
+  EXPECT_FALSE(look_up("long.", {test::cp("КОТ")}).has_value());
+  EXPECT_TRUE(dictionary_keys("long.", 3).empty());
+  std::ofstream("edge.", std::ios::binary) << std::string(256, '\x80') << "\n" << test::cp("СОН\n");
+  EXPECT_EQ(look_up("edge.", {test::cp("СОН")}), std::vector<bool>{true});
+
+  EXPECT_FALSE(look_up("missing.", {test::cp("КОТ")}).has_value());
+  EXPECT_FALSE(look_up(".", {test::cp("КОТ")}).has_value());  // a folder is no dictionary
+}
+
+}  // namespace
+}  // namespace morvane::solver
