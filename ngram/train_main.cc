@@ -1,15 +1,16 @@
 // morvane-train-model OUT TEXT...: trains a letter model from texts in code page 866
 // (capitals or small letters, Ё as Е; every other byte is dropped) and writes it to OUT.
-// tools/make_model runs it on the prose it takes from Debian's packages.
+// tools/make_model runs it on the prose it takes from Debian's packages. The model is
+// written whole or not at all.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ngram/model.h"
+#include "platform/read_file.h"
 
 namespace {
 
@@ -32,15 +33,14 @@ int main(int argc, char** argv) {
   std::vector<std::vector<std::uint8_t>> texts;
   std::size_t letters = 0;
   for (int i = 2; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "morvane-train-model: %s: %s\n", argv[i], std::strerror(errno));
+    std::vector<unsigned char> bytes;
+    if (const auto r = morvane::read_whole_file(argv[i], SIZE_MAX - 1, bytes, false); r.fault != morvane::ReadFault::none) {
+      std::fprintf(stderr, "morvane-train-model: %s: %s\n", argv[i], std::strerror(r.error));
       return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::uint8_t> t;
-    for (char c : bytes)
-      if (const int l = letter_of(static_cast<unsigned char>(c)); l >= 0) t.push_back(std::uint8_t(l));
+    for (const unsigned char c : bytes)
+      if (const int l = letter_of(c); l >= 0) t.push_back(std::uint8_t(l));
     letters += t.size();
     texts.push_back(std::move(t));
   }
