@@ -120,7 +120,9 @@ TEST_F(AtomicFileTest, RefusalsSetErrno) {
   AtomicFile f;
   const bool may = ::access("f.txt", W_OK) == 0;
   EXPECT_EQ(f.open("f.txt"), may);
-  if (!may) EXPECT_EQ(errno, EACCES);
+  if (!may) {
+    EXPECT_EQ(errno, EACCES);
+  }
   f.discard();
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
