@@ -172,6 +172,18 @@ TEST_F(FileSafety, AReadOnlyPlainFollowsAccess) {
   ::stat("p.txt", &st);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   EXPECT_EQ(other_files(known), std::vector<std::string>{});
+
+  // As root, the same run by a user who may not write the file (when setpriv can drop the
+  // privileges): refused as that user's shell would refuse it.
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) return;
+  ::chmod(".", 0777);
+  write_file("p.txt", "OLD\n");
+  ::chmod("p.txt", 0444);
+  const RunResult as_nobody = shell("setpriv --reuid=65534 --regid=65534 --clear-groups $S $KA c.txt p.txt");
+  EXPECT_EQ(as_nobody.status, 7) << as_nobody.err;
+  EXPECT_EQ(as_nobody.err, "morvane-solve: cannot create 'p.txt': Permission denied\n");
+  EXPECT_EQ(read_file("p.txt"), "OLD\n");
+  EXPECT_EQ(other_files(known), std::vector<std::string>{});
 }
 
 // A model that is a pipe is refused at once, not waited on.
