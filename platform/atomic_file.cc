@@ -117,6 +117,16 @@ std::string kernel_path(int fd, const std::string& name, const struct stat& open
   return {};
 }
 
+// True for a link that someone else may have planted: in a sticky folder that everyone may
+// write, owned neither by this process's user nor by the folder's owner. The kernel refuses
+// to follow such a link when fs.protected_symlinks is set; the writer refuses it always.
+bool planted_link(const std::string& name, const struct stat& link) {
+  struct stat folder {};
+  if (::stat(folder_of(name).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
 void remove_temporary_files() {
@@ -201,6 +211,10 @@ bool AtomicFile::open(const std::string& name, Links links) {
   struct stat st {};
   bool exists = false;
   if (links == Links::follow) {
+    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && planted_link(name, st)) {
+      errno = EACCES;
+      return false;
+    }
     // The kernel follows the links: the file found is the one replaced.
     const int opened = ::open(name.c_str(), O_PATH | O_CLOEXEC);
     const int open_error = opened < 0 ? errno : 0;

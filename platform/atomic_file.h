@@ -31,7 +31,9 @@ class AtomicFile {
 
   // Opens a writer that will replace the file `name`. false with errno set when it cannot:
   // the folder takes no new file, the file may not be written (access(2), as the shell
-  // decides), it is a folder, or a descriptor it names is not open.
+  // decides), it is a folder, a descriptor it names is not open, or (EACCES) it is a link
+  // in a sticky folder that everyone may write, owned by neither this user nor the folder's
+  // owner.
   bool open(const std::string& name, Links links = Links::follow);
 
   // Appends bytes; the first failure is kept and reported by finish() and commit().

@@ -169,6 +169,27 @@ TEST_F(AtomicFileTest, LinksAreResolvedByTheKernel) {
   EXPECT_EQ(get("elsewhere/real.txt"), "through links");
 }
 
+// A link that another user planted in a sticky folder that everyone may write is not
+// followed (whatever fs.protected_symlinks says); one of the folder's owner is.
+TEST_F(AtomicFileTest, ALinkPlantedInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user needs root";
+  put("victim.txt", "someone's file");
+  fs::create_directory("shared");
+  ::chmod("shared", 01777);
+  fs::create_symlink(fs::absolute("victim.txt"), "shared/planted.lnk");
+  ASSERT_EQ(::lchown("shared/planted.lnk", 65534, 65534), 0);
+  fs::create_symlink(fs::absolute("victim.txt"), "shared/own.lnk");
+  AtomicFile planted;
+  EXPECT_FALSE(planted.open("shared/planted.lnk"));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(get("victim.txt"), "someone's file");
+  AtomicFile own;
+  ASSERT_TRUE(own.open("shared/own.lnk"));
+  own.write("written");
+  ASSERT_TRUE(own.commit());
+  EXPECT_EQ(get("victim.txt"), "written");
+}
+
 // A link that leads nowhere: the file it names is made at the commit, and only then.
 TEST_F(AtomicFileTest, ADanglingLinkMakesItsFileOnlyAtTheCommit) {
   fs::create_directory("sub");
