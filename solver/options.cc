@@ -57,7 +57,7 @@ bool parse_number(std::string_view s, T& value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-// "N" or "A-B", within 1..kMaxKeyLength.
+// "N" or "A-B", within 1..kMaxKeyLen.
 bool parse_key_lengths(std::string_view s, int& lo, int& hi) {
   const auto dash = s.find('-');
   if (dash == std::string_view::npos) {
@@ -66,7 +66,7 @@ bool parse_key_lengths(std::string_view s, int& lo, int& hi) {
   } else if (!parse_number(s.substr(0, dash), lo) || !parse_number(s.substr(dash + 1), hi)) {
     return false;
   }
-  return lo >= 1 && lo <= hi && hi <= kMaxKeyLength;
+  return lo >= 1 && lo <= hi && hi <= kMaxKeyLen;
 }
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }

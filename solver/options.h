@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/letters.h"
 #include "solver/encoding.h"
 
 namespace morvane::solver {
@@ -44,8 +45,6 @@ struct ParsedCommandLine {
   std::string error;  // for usage_error: one line, without the program's name
 };
 
-// The key lengths the solver can consider.
-inline constexpr int kMaxKeyLength = 16;
 // The most candidates --top lists.
 inline constexpr int kMaxTop = 100;
 

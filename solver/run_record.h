@@ -54,7 +54,7 @@ struct RunRecord {
 
   // The key length: the IC of every trial length 1..16 (ic[n - 1] for length n), the
   // lengths tried with their best scores in the order tried, and the one chosen.
-  std::array<ngram::LengthIc, ngram::kTrialLengths> ic{};
+  std::array<ngram::LengthIc, kMaxKeyLen> ic{};
   std::vector<ngram::LengthTrial> lengths;
   int key_len = 0;
   bool key_len_given = false;    // the user fixed the length (or a range)

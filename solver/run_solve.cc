@@ -186,8 +186,8 @@ std::optional<Status> check_key_word(Run& run) {
     return Status::bad_key;
   }
   const int n = static_cast<int>(run.key->size());
-  if (n > kMaxKeyLength) {
-    complain("the key word has " + std::to_string(n) + " letters; keys go up to " + std::to_string(kMaxKeyLength));
+  if (n > kMaxKeyLen) {
+    complain("the key word has " + std::to_string(n) + " letters; keys go up to " + std::to_string(kMaxKeyLen));
     return Status::bad_key;
   }
   if (o.key_len_given && (n < o.min_key_len || n > o.max_key_len)) {
@@ -219,7 +219,7 @@ std::optional<Status> check_files(Run& run) {
 
   std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", run.model_file}};
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
-  for (int n = 1; n <= kMaxKeyLength; ++n) {
+  for (int n = 1; n <= kMaxKeyLen; ++n) {
     const std::string d = find_dictionary(n);
     if (d.empty()) continue;
     inputs.push_back({"dictionary", d});

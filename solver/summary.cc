@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/frequencies.h"
+#include "base/letter_code.h"
 #include "platform/cp866.h"
 
 namespace morvane::solver {
@@ -96,7 +97,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
   json top = json::array();
   for (const ShownCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
   std::vector<int> key;
-  for (std::size_t i = 0; i < r.key_word.size();) key.push_back(static_cast<int>(utf8_next(r.key_word, i)) - 0x410);
+  for (std::size_t i = 0; i < r.key_word.size();) key.push_back(unicode_letter(utf8_next(r.key_word, i)).index);
   // The table's four-decimal figures, not the nearest floats' long tails.
   std::vector<double> standard;
   for (const float f : freq_table) standard.push_back(std::round(static_cast<double>(f) * 1e4) / 1e4);

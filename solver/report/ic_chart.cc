@@ -10,7 +10,7 @@
 namespace morvane::solver::report {
 
 void ic_chart(Xml& x, const RunRecord& r) {
-  constexpr int kSlots = ngram::kTrialLengths;
+  constexpr int kSlots = kMaxKeyLen;
   auto tried = [&](int len) {
     return std::any_of(r.lengths.begin(), r.lengths.end(), [&](const ngram::LengthTrial& l) { return l.key_len == len; });
   };

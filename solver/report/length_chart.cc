@@ -8,7 +8,7 @@
 namespace morvane::solver::report {
 
 void length_chart(Xml& x, const RunRecord& r) {
-  int slots = ngram::kTrialLengths;
+  int slots = kMaxKeyLen;
   std::vector<double> scores;
   for (const ngram::LengthTrial& l : r.lengths) slots = std::max(slots, l.key_len), scores.push_back(l.score);
   const Range range = score_range(r, scores);

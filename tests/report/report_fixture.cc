@@ -157,7 +157,7 @@ int page_mode(char** argv) {
   in.typical_russian = -2.41;
   in.typical_random = -4.02;
   in.score = solved ? -2.387 : -3.91;
-  for (int len = 1; len <= morvane::ngram::kTrialLengths; ++len) {
+  for (int len = 1; len <= morvane::kMaxKeyLen; ++len) {
     auto& r = in.ic[static_cast<std::size_t>(len - 1)];
     r.key_len = len;
     for (int c = 0; c < len; ++c) r.columns.push_back(coincidence(cipher, static_cast<std::size_t>(c), static_cast<std::size_t>(len)));

@@ -41,7 +41,7 @@ RunRecord sample() {
   in.score = -2.387;
   in.typical_russian = -2.41;
   in.typical_random = -4.02;
-  for (int len = 1; len <= ngram::kTrialLengths; ++len) {
+  for (int len = 1; len <= kMaxKeyLen; ++len) {
     ngram::LengthIc& r = in.ic[static_cast<std::size_t>(len - 1)];
     r.key_len = len;
     double sum = 0;
@@ -305,7 +305,7 @@ TEST(Report, IcChartHoldsEveryLengthWithTriedAndChosenMarked) {
   const Page page(report_html(in));
   ASSERT_TRUE(page.ok()) << page.errors();
   EXPECT_EQ(page.one("//*[@id='ic-chart']/@data-chosen"), "3");
-  for (int len = 1; len <= ngram::kTrialLengths; ++len) {
+  for (int len = 1; len <= kMaxKeyLen; ++len) {
     const std::string g = "//s:g[@class='ic-length'][@data-key-len='" + std::to_string(len) + "']";
     const ngram::LengthIc& r = in.ic[static_cast<std::size_t>(len - 1)];
     EXPECT_EQ(number(page.one(g + "/@data-mean")), r.mean) << len;
@@ -649,7 +649,7 @@ TEST(Report, PageAndJsonShowTheSameFigures) {
   EXPECT_EQ(page.one("//*[@data-fact='letters-used']/@data-value"), std::to_string(j["input"]["letters_used"].get<int>()));
   EXPECT_EQ(page.one("//*[@data-fact='model']/@data-value"), j["model"]["file"].get<std::string>());
 
-  for (int len = 1; len <= ngram::kTrialLengths; ++len)
+  for (int len = 1; len <= kMaxKeyLen; ++len)
     EXPECT_EQ(number(page.one("//s:g[@class='ic-length'][@data-key-len='" + std::to_string(len) + "']/@data-mean")),
               j["ic"][static_cast<std::size_t>(len - 1)]["mean"].get<double>())
         << len;
