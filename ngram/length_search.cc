@@ -129,7 +129,7 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
     // A simple substitution: restarts of the kicked climb, the first from the letter
     // counts' alphabet, the others from it scrambled a little.
     p.finalists = std::max(2, int(8 * effort + 0.5));
-    p.substitution.kicks = std::max(20, int(150 * effort));
+    p.substitution.kicks = std::max(20, int(300 * effort));
   }
   return p;
 }
@@ -207,11 +207,9 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   Rng rng(seed_, std::uint64_t(len) * 1000003u + std::uint64_t(i));
   Start f = starts[std::min(std::size_t(i), starts.size() - 1)];
   if (len == 1 && !givens_.alphabet) {
-    // Restart i > 0 from the first start with i + 2 random swaps made.
-    if (i > 0) {
-      f.pos = starts[0].pos;
-      for (int n = 0; n < i + 2; ++n) std::swap(f.pos[rng.below(kLetters)], f.pos[rng.below(kLetters)]);
-    }
+    // Restarts after the first from random alphabets: other basins than the letter
+    // counts' one.
+    if (i > 0) f.pos = random_positions(rng);
     const Decipherment s =
         polish(search_substitution(Decipherment(space_, f.key, f.pos), plan_.substitution, rng), anneal_);
     return {s.sum(), s.key(), s.pos(), s.plain()};

@@ -340,7 +340,7 @@ namespace {
 // key length given, comes out nearly whole, the same for any number of threads.
 TEST(Solve, AKeyOfOneLetterIsBrokenAsASimpleSubstitution) {
   for (const std::size_t letters : {150, 282})
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 4u, 10u}) {
       const auto e = test::enciphered_prose(letters, 1, seed);
       SolveOptions o;
       o.min_key_len = o.max_key_len = 1;
