@@ -125,6 +125,12 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   p.anneal.steps = long(steps * std::max(0.25, effort));
   p.anneal.start_temperature = 1.0;
   p.anneal.end_temperature = 0.05;
+  if (key_len == 1) {
+    // A simple substitution: restarts of the kicked climb, the first from the letter
+    // counts' alphabet, the others from it scrambled a little.
+    p.finalists = std::max(2, int(8 * effort + 0.5));
+    p.substitution.kicks = std::max(20, int(300 * effort));
+  }
   return p;
 }
 
@@ -200,9 +206,16 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   const int len = space_.key_len;
   Rng rng(seed_, std::uint64_t(len) * 1000003u + std::uint64_t(i));
   Start f = starts[std::min(std::size_t(i), starts.size() - 1)];
-  // With the key given (or a key of one letter), the later finalists start from
-  // scrambled alphabets.
-  if ((givens_.key || len == 1) && !givens_.alphabet && i > 0) f.pos = random_positions(rng);
+  if (len == 1 && !givens_.alphabet) {
+    // Restarts after the first from random alphabets: other basins than the letter
+    // counts' one.
+    if (i > 0) f.pos = random_positions(rng);
+    const Decipherment s =
+        polish(search_substitution(Decipherment(space_, f.key, f.pos), plan_.substitution, rng), anneal_);
+    return {s.sum(), s.key(), s.pos(), s.plain()};
+  }
+  // With the key given, the later finalists start from scrambled alphabets.
+  if (givens_.key && !givens_.alphabet && i > 0) f.pos = random_positions(rng);
   if (free() && len > 1) f = alternate(space_, std::move(f));
   Decipherment s = anneal(Decipherment(space_, f.key, f.pos), anneal_, rng);
   // A key that did not come out is repaired column by column and annealed again; the

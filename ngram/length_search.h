@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ngram/search.h"
+#include "ngram/substitution.h"
 
 namespace morvane::ngram {
 
@@ -22,6 +23,7 @@ struct LengthPlan {
   int repaired = 2;         // of them, how many get the column-by-column key repair
   int round = 2;            // finalists finished together before the search may stop
   AnnealPlan anneal;        // the annealing of each finalist (what is fixed aside)
+  SubstitutionPlan substitution;  // the search of each finalist at key length 1
   // The search stops after a round once its best decipherment scores at least this a
   // letter (full-context tetragram units a letter) and two finalists agree on it.
   double solved_units = 0;

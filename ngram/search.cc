@@ -175,7 +175,7 @@ Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
       state.reject();
     }
   }
-  return climb(best, plan);
+  return polish(best, plan);
 }
 
 Decipherment climb(Decipherment state, const AnnealPlan& plan) {
@@ -204,6 +204,48 @@ Decipherment climb(Decipherment state, const AnnealPlan& plan) {
         }
       }
   }
+  return state;
+}
+
+Decipherment turned_to_zero(const Decipherment& state) {
+  const int r = state.key().empty() ? 0 : state.key()[0];
+  if (r == 0) return state;
+  std::vector<int> key = state.key();
+  Positions pos = state.pos();
+  for (auto& k : key) k = mod32(k - r);
+  for (auto& p : pos) p = mod32(p - r);
+  return Decipherment(state.space(), key, pos);
+}
+
+Decipherment polish(Decipherment state, const AnnealPlan& plan) {
+  const int len = int(state.key().size());
+  const int letters = plan.fixed_alphabet ? 0 : kLetters;
+  const int columns = plan.fixed_key ? 0 : len;
+  auto keep = [&](std::int64_t delta) {
+    if (delta > 0) {
+      state.accept();
+      return true;
+    }
+    state.reject();
+    return false;
+  };
+  // The key moves first: a key letter off by a shift is mended in one move, which swaps
+  // made first could bury.
+  for (bool better = true; better;) {
+    better = false;
+    // Column 0 changes too: the key and the alphabet are turned back at the end.
+    for (int j = 0; j < columns; ++j)
+      for (int k = 0; k < kLetters; ++k)
+        if (k != state.key()[j]) better |= keep(state.try_key(j, k));
+    // Runs of two or more columns shifted together (one column is a key change).
+    for (int from = 0; from < columns; ++from)
+      for (int count = 2; from + count <= columns; ++count)
+        for (int d = 1; d < kLetters; ++d)
+          better |= keep(state.try_shift(((1u << count) - 1) << from, d));
+    for (int a = 0; a < letters; ++a)
+      for (int b = a + 1; b < letters; ++b) better |= keep(state.try_swap(a, b));
+  }
+  if (!plan.fixed_alphabet && !plan.fixed_key) return turned_to_zero(state);
   return state;
 }
 

@@ -36,6 +36,7 @@ class Decipherment {
   const std::vector<int>& key() const { return key_; }
   const Positions& pos() const { return pos_; }
   const Letters& plain() const { return plain_; }
+  const SearchSpace& space() const { return *space_; }
 
   // Each try_ makes a move and returns the score change; accept() keeps it, reject()
   // undoes it. One move is pending at a time.
@@ -89,7 +90,17 @@ struct AnnealPlan {
 // climbs to a local optimum. Returns the best state met.
 Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng);
 
-// Climbs from a state by single moves until none improves it.
+// Climbs from a state by single moves until none improves it (column 0's key letter
+// stays when the alphabet is free).
 Decipherment climb(Decipherment state, const AnnealPlan& plan);
+
+// Climbs from a state until no single move of those the plan leaves free improves it:
+// any two alphabet letters swapped, any one key letter changed (column 0's too), any run
+// of key letters shifted together. With key and alphabet free, the result is turned so
+// that column 0's key letter is 0 again (the same decipherment).
+Decipherment polish(Decipherment state, const AnnealPlan& plan);
+
+// The same decipherment with column 0's key letter 0: the alphabet turned with the key.
+Decipherment turned_to_zero(const Decipherment& state);
 
 }  // namespace morvane::ngram

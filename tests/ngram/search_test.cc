@@ -332,3 +332,31 @@ TEST(Solve, RefusesWhatItCannotSearch) {
 
 }  // namespace
 }  // namespace morvane::ngram
+
+namespace morvane::ngram {
+namespace {
+
+// A key of one letter is a simple substitution: short prose under drawn alphabets, the
+// key length given, comes out nearly whole, the same for any number of threads.
+TEST(Solve, AKeyOfOneLetterIsBrokenAsASimpleSubstitution) {
+  for (const std::size_t letters : {150, 282})
+    for (const unsigned seed : {1u, 4u, 10u}) {
+      const auto e = test::enciphered_prose(letters, 1, seed);
+      SolveOptions o;
+      o.min_key_len = o.max_key_len = 1;
+      o.seed = seed;
+      const SolveResult r = solve(shipped_model(), e.cipher, o);
+      ASSERT_EQ(r.status, SolveStatus::ok);
+      const Letters plain = decipher(e.cipher, r.best.key, r.best.alphabet);
+      EXPECT_GE(share_right(plain, e.plain), 0.9) << letters << " letters, seed " << seed;
+      if (seed == 1) {
+        o.threads = 3;
+        const SolveResult r3 = solve(shipped_model(), e.cipher, o);
+        EXPECT_EQ(r3.best.key, r.best.key);
+        EXPECT_EQ(r3.best.alphabet, r.best.alphabet);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace morvane::ngram
