@@ -284,7 +284,11 @@ try {
   // Print: every chart is still shown, and the page prints.
   await page.setViewportSize({ width: 1100, height: 900 });
   await page.emulateMedia({ media: 'print' });
-  const printed = await page.evaluate((list) => list.every((id) => document.getElementById(id).getBoundingClientRect().width > 200), ids);
+  // The key strip is as wide as the key: one cell for a key of one letter.
+  const printed = await page.evaluate((list) => list.every((id) => {
+    const w = document.getElementById(id).getBoundingClientRect().width;
+    return id === 'key-strip' ? w > 0 : w > 200;
+  }), ids);
   const pdf = await page.pdf({ format: 'A4' });
   check('prints with every chart', printed && pdf.length > 10000, `pdf ${pdf.length} bytes`);
 } finally {
