@@ -29,9 +29,9 @@ Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphab
   return out;
 }
 
-std::array<LengthIc, kTrialLengths> periodic_ic(const Letters& cipher) {
-  std::array<LengthIc, kTrialLengths> out;
-  for (int len = 1; len <= kTrialLengths; ++len) {
+std::array<LengthIc, kMaxKeyLen> periodic_ic(const Letters& cipher) {
+  std::array<LengthIc, kMaxKeyLen> out;
+  for (int len = 1; len <= kMaxKeyLen; ++len) {
     LengthIc& ic = out[std::size_t(len - 1)];
     ic.key_len = len;
     double sum = 0;

@@ -50,7 +50,7 @@ struct KeyLengths {
 // The key lengths the options allow, or nothing when the options or the sample cannot be
 // searched.
 std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sample, const SolveOptions& options) {
-  KeyLengths k{std::max(1, options.min_key_len), std::min(kTrialLengths, options.max_key_len)};
+  KeyLengths k{std::max(1, options.min_key_len), std::min(kMaxKeyLen, options.max_key_len)};
   bool bad = model.empty() || (options.alphabet && !valid_alphabet(*options.alphabet));
   if (options.key) {
     k.lo = k.hi = int(options.key->size());
@@ -65,7 +65,7 @@ std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sam
 // The lengths worth a search, likeliest first: those whose columns' mean index of
 // coincidence is highest, and the divisors of those (a multiple of the true length
 // shows the same statistics).
-std::vector<int> candidate_lengths(const std::array<LengthIc, kTrialLengths>& ic, int lo, int hi) {
+std::vector<int> candidate_lengths(const std::array<LengthIc, kMaxKeyLen>& ic, int lo, int hi) {
   std::vector<int> all;
   for (int l = lo; l <= hi; ++l) all.push_back(l);
   std::stable_sort(all.begin(), all.end(), [&](int a, int b) { return ic[a - 1].mean > ic[b - 1].mean; });

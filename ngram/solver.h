@@ -47,9 +47,6 @@ namespace morvane::ngram {
 using Letters = std::vector<std::uint8_t>;           // letter indices 0..31
 using Alphabet = AlphabetSymbols;                    // position -> cipher letter index
 
-// Key lengths the periodic statistics look at: the one limit of base/letters.h, under the
-// name the search code uses.
-inline constexpr int kTrialLengths = kMaxKeyLen;
 
 // The most letters solve() searches: the first ones of the text.
 inline constexpr std::size_t kMaxSampleLetters = 3000;
@@ -66,8 +63,8 @@ struct Progress {
 };
 
 struct SolveOptions {
-  int min_key_len = 1;      // key lengths to consider, within 1..kTrialLengths (a given
-  int max_key_len = kTrialLengths;  // key fixes its own length and overrides these)
+  int min_key_len = 1;      // key lengths to consider, within 1..kMaxKeyLen (a given
+  int max_key_len = kMaxKeyLen;  // key fixes its own length and overrides these)
   std::optional<std::vector<int>> key;  // the key as letter indices, when given
   std::optional<Alphabet> alphabet;     // the alphabet, when given
   std::uint64_t seed = 0;   // every restart is seeded from this and its number
@@ -131,7 +128,7 @@ struct SolveResult {
   Degeneracy degenerate = Degeneracy::none;  // when not none, `best` is no solution
   Candidate best;
   std::vector<Candidate> top;                  // different decipherments, best first, up to SolveOptions::top
-  std::array<LengthIc, kTrialLengths> ic;      // trial lengths 1..16 (columns of the sample)
+  std::array<LengthIc, kMaxKeyLen> ic;      // trial lengths 1..16 (columns of the sample)
   std::vector<LengthTrial> lengths;            // each length tried, in the order tried
   std::vector<double> course;                  // best score so far after each finished search
                                                // (restart) of the run, in the order run: the
@@ -158,6 +155,6 @@ Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alpha
 Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet);
 
 // The index of coincidence of the columns of `cipher` for every trial length 1..16.
-std::array<LengthIc, kTrialLengths> periodic_ic(const Letters& cipher);
+std::array<LengthIc, kMaxKeyLen> periodic_ic(const Letters& cipher);
 
 }  // namespace morvane::ngram

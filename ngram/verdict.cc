@@ -69,7 +69,7 @@ double russian_ic(const Model& model) {
 }
 
 Degeneracy degeneracy(const Model& model, const Letters& sample,
-                      const std::array<LengthIc, kTrialLengths>& ic, double score) {
+                      const std::array<LengthIc, kMaxKeyLen>& ic, double score) {
   if (sample.empty()) return Degeneracy::none;
   if (std::all_of(sample.begin(), sample.end(), [&](std::uint8_t l) { return l == sample[0]; }))
     return Degeneracy::one_letter;

@@ -36,6 +36,6 @@ double russian_ic(const Model& model);
 // length, or a score far above the model's Russian figure. `none` for a text that may be
 // a cipher of Russian.
 Degeneracy degeneracy(const Model& model, const Letters& sample,
-                      const std::array<LengthIc, kTrialLengths>& ic, double score);
+                      const std::array<LengthIc, kMaxKeyLen>& ic, double score);
 
 }  // namespace morvane::ngram

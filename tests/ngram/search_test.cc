@@ -59,7 +59,7 @@ TEST(CipherRule, DecipherUndoesEncipherAndRotationsDecipherAlike) {
 TEST(PeriodicIc, TheKeyLengthAndItsMultiplesStandOut) {
   const Case c;
   const auto ic = periodic_ic(c.cipher);
-  for (int len = 1; len <= kTrialLengths; ++len) {
+  for (int len = 1; len <= kMaxKeyLen; ++len) {
     const LengthIc& x = ic[std::size_t(len - 1)];
     EXPECT_EQ(x.key_len, len);
     ASSERT_EQ(x.columns.size(), std::size_t(len));
