@@ -235,7 +235,8 @@ What is known:
   -a, --alphabet FILE    the mixed alphabet: the first 32 bytes of FILE in code
                          page 866 (CR dropped, to Ctrl-Z), as morvane e/k read
   -m, --model FILE       the n-gram model (default: russian.model in
-                         $MORVANE_DICT_DIR, then in the installed data folder)
+                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the
+                         installed data folder)
 
 What to write:
       --alphabet-out FILE  write the alphabet found to FILE (32 bytes; '-':

@@ -28,33 +28,9 @@ stdin=/dev/null
 (cd "$work/run" && MORVANE_DICT_DIR="$work/.dict" "$bin" "${args[@]}" < "$stdin" > "$work/.out" 2> "$work/.err")
 rc=$?
 
+. "$(dirname "$0")/../../e2e/compare_case.sh"
 fail=0
-want_rc=0
-[ -f "$case_dir/expected.rc" ] && want_rc=$(tr -d ' \n' < "$case_dir/expected.rc")
-if [ "$rc" != "$want_rc" ]; then
-  echo "status $rc, expected $want_rc"; fail=1
-fi
-for stream in out err; do
-  want="$case_dir/expected.$stream"
-  [ -f "$want" ] || want=/dev/null
-  if ! cmp -s "$want" "$work/.$stream"; then
-    echo "standard $stream differs:"; diff "$want" "$work/.$stream" | head -20
-    fail=1
-  fi
-done
-if [ -d "$case_dir/expected_files" ]; then
-  for f in "$case_dir/expected_files"/*; do
-    name=$(basename "$f")
-    if ! cmp -s "$f" "$work/run/$name"; then
-      echo "file $name differs:"; cmp "$f" "$work/run/$name"; fail=1
-    fi
-  done
-fi
-if [ -f "$case_dir/absent_files" ]; then
-  while IFS= read -r name; do
-    [ -n "$name" ] && [ -e "$work/run/$name" ] && { echo "file $name should not exist"; fail=1; }
-  done < "$case_dir/absent_files"
-fi
+compare_case "$case_dir" "$rc" "$work/run" "$work" || fail=1
 left=$(find "$work/run" -name '.morvane-*' | head -1)
 [ -n "$left" ] && { echo "a temporary file is left: $left"; fail=1; }
 exit $fail
