@@ -8,6 +8,11 @@
 
 namespace morvane::solver::report {
 
+Xml& svg_open(Xml& x, std::string_view id, std::string_view cls, double w, double h, std::string_view title_id) {
+  return x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", id).attr("class", cls)
+      .attr("viewBox", "0 0 " + px(w) + " " + px(h)).attr("role", "img").attr("aria-labelledby", title_id);
+}
+
 void legend_open(Xml& x) {
   x.open("li").open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("viewBox", "0 0 44 20").attr("aria-hidden", "true");
 }

@@ -23,6 +23,10 @@ inline constexpr const char* kGreen = "#009E73";
 inline constexpr const char* kSky = "#56B4E9";
 inline constexpr const char* kGrey = "#6E6E6E";
 
+// Opens a chart's <svg> element: its namespace, id, class, view box of W x H, the image
+// role and the id of its title; the caller adds its data-* attributes and ends the tag.
+Xml& svg_open(Xml& x, std::string_view id, std::string_view cls, double w, double h, std::string_view title_id);
+
 // Opens a legend entry: an <li> with a small SVG for the swatch the caller draws.
 void legend_open(Xml& x);
 // Ends the swatch and the entry with its words.

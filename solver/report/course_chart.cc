@@ -31,8 +31,7 @@ void course_chart(Xml& x, const RunRecord& r) {
   x.open("div").nl();
   x.open("h3").attr("class", "note").text(embedded::course_heading).close().nl();
   x.open("div").attr("class", "chart-wrap").nl();
-  x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "course-chart").attr("class", "chart narrow")
-      .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "course-title")
+  svg_open(x, "course-chart", "chart narrow", W, H, "course-title")
       .attr("data-count", n).attr("data-course", raw_list(pts)).attr("data-last", pts.empty() ? "" : raw(pts.back())).nl();
   x.open("title").attr("id", "course-title")
       .text(std::string(embedded::course_heading) + (pts.empty() ? "" : ": в конце " + num(pts.back(), 3))).close().nl();

@@ -34,8 +34,7 @@ void frequency_chart(Xml& x, const RunRecord& r) {
   x.leaf("h2", embedded::freq_heading).nl();
   x.open("p").attr("class", "note").text(embedded::freq_note).close().nl();
   x.open("div").attr("class", "chart-wrap scroll").nl();
-  x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "freq-chart").attr("class", "chart narrow")
-      .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "freq-title")
+  svg_open(x, "freq-chart", "chart narrow", W, H, "freq-title")
       .attr("data-plain-total", plain_total).attr("data-cipher-total", cipher_total).nl();
   x.open("title").attr("id", "freq-title").text(embedded::freq_title).close().nl();
   x.open("defs");

@@ -35,8 +35,7 @@ void ic_chart(Xml& x, const RunRecord& r) {
   x.leaf("h2", embedded::ic_heading).nl();
   x.open("p").attr("class", "note").text(embedded::ic_note).close().nl();
   x.open("div").attr("class", "chart-wrap scroll").nl();
-  x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "ic-chart").attr("class", "chart")
-      .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "ic-chart-title")
+  svg_open(x, "ic-chart", "chart", W, H, "ic-chart-title")
       .attr("data-band-low", Raw{kIcBandLow}).attr("data-band-high", Raw{kIcBandHigh}).attr("data-russian", Raw{kIcRussian})
       .attr("data-random", Raw{kIcRandom}).attr("data-chosen", r.key_len).nl();
   x.open("title").attr("id", "ic-chart-title")

@@ -75,8 +75,7 @@ void key_margin_chart(Xml& x, const RunRecord& r) {
   x.open("div").nl();
   x.open("h3").attr("class", "note").text(embedded::key_margin_heading).close().nl();
   x.open("div").attr("class", "chart-wrap").nl();
-  x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "key-margin-chart").attr("class", "chart narrow")
-      .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "key-margin-title")
+  svg_open(x, "key-margin-chart", "chart narrow", W, H, "key-margin-title")
       .attr("data-unsure-below", Raw{kUnsureBelowNats}).nl();
   x.open("title").attr("id", "key-margin-title").text(embedded::key_margin_heading).close().nl();
   x.open("defs");

@@ -19,8 +19,7 @@ void length_chart(Xml& x, const RunRecord& r) {
   x.open("div").nl();
   x.open("h3").attr("class", "note").text(embedded::length_heading).close().nl();
   x.open("div").attr("class", "chart-wrap").nl();
-  x.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "length-score-chart").attr("class", "chart narrow")
-      .attr("viewBox", "0 0 " + px(W) + " " + px(H)).attr("role", "img").attr("aria-labelledby", "length-score-title")
+  svg_open(x, "length-score-chart", "chart narrow", W, H, "length-score-title")
       .attr("data-chosen", r.key_len).nl();
   x.open("title").attr("id", "length-score-title").text(embedded::length_heading).close().nl();
   y_axis(x, y, range.lo, range.hi, range.step, left, W - right, embedded::score_unit);
