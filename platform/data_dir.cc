@@ -1,9 +1,9 @@
 // Looking up the data folders.
 #include "platform/data_dir.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+
+#include "platform/file_id.h"
 
 #ifndef MORVANE_DICT_INSTALL_DIR
 #define MORVANE_DICT_INSTALL_DIR "/usr/local/share/morvane"
@@ -26,9 +26,8 @@ std::vector<std::string> data_dirs() {
 std::string find_data_file(const std::string& name, DataFileKind kind) {
   for (const std::string& dir : data_dirs()) {
     const std::string path = dir + "/" + name;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) continue;
-    if (kind == DataFileKind::regular ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) return path;
+    const FileId id = file_id(path);
+    if (id.exists && (kind == DataFileKind::regular ? id.regular : !id.folder)) return path;
   }
   return {};
 }
