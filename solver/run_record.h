@@ -31,6 +31,8 @@ struct ShownCandidate {
   int key_len = 0;
   std::string key_word;         // UTF-8 capitals
   double score = 0;             // nats a letter
+  bool confident = false;       // the verdict on this decipherment alone
+  std::string preview;          // the first line of its plaintext, UTF-8
 };
 
 struct RunRecord {
