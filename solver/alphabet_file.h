@@ -1,31 +1,53 @@
-// Alphabet files as the solver reads and writes them: the 32 bytes that modes e and k of
-// morvane read, checked to be 32 different capitals.
+// The mixed alphabet as the solver reads and writes it. Read from a file (the 32 bytes of
+// code page 866 capitals that modes e and k of morvane read, or 32 letters in any of the
+// four encodings with an optional line end) or from the command line as a string of the
+// 32 letters; written as morvane's 32 bytes.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/alphabet.h"
+#include "solver/encoding.h"
 
 namespace morvane::solver {
 
 using AlphabetArray = AlphabetSymbols;  // position -> cipher letter index
 
-enum class AlphabetFault { none, unreadable, too_short, not_a_letter, repeated };
+enum class AlphabetFault { none, unreadable, too_short, too_long, not_a_letter, repeated };
 
 struct AlphabetLoad {
   AlphabetFault fault = AlphabetFault::none;
-  int error = 0;            // errno for unreadable
-  std::size_t bytes = 0;    // bytes read (too_short)
-  int position = 0;         // 0-based position of the offending byte
-  unsigned char byte = 0;   // that byte
-  int first = 0;            // for repeated: where that letter came first
+  bool from_file = true;            // read from a file; else the operand's own letters
+  Encoding encoding = Encoding::cp866;  // the encoding its letters were read in
+  int error = 0;                    // errno for unreadable
+  std::size_t count = 0;            // characters read (too_short, too_long)
+  int position = 0;                 // 0-based position of the offending character
+  std::string character;            // that character in UTF-8 ("" when it is none)
+  unsigned char byte = 0;           // its first byte
+  int first = 0;                    // for repeated: where that letter came first
   AlphabetArray alphabet{};
 };
 
-// Reads an alphabet file as modes e and k of morvane do: CR bytes dropped, Ctrl-Z ends it,
-// the first 32 bytes are the alphabet; they must be 32 different capitals А..Я.
-AlphabetLoad load_alphabet(const std::string& path);
+// Reads the alphabet named by `operand`. An operand that names an existing file is a
+// file; otherwise an operand holding a Cyrillic letter is the alphabet itself, in UTF-8
+// when it is well-formed UTF-8, else in `terminal` when that is a single-byte one of the
+// four, else as a file's bytes are read; any other operand is a file that cannot be read.
+AlphabetLoad load_alphabet(const std::string& operand, Encoding terminal);
+
+// The alphabet in `bytes` (CR bytes already dropped). The 32 bytes of code page 866
+// capitals are morvane's format, and what follows them is not read. Otherwise the text
+// is UTF-8 when it is well-formed and holds more than ASCII, its letters of either case,
+// or else the single-byte encoding that reads the most of its bytes as capitals (code
+// page 866 on a tie), its letters capitals; it holds 32 different letters and at most a
+// line end after them. `preferred` names the single-byte encoding to try first.
+AlphabetLoad read_alphabet_text(std::string_view bytes, std::optional<Encoding> preferred = std::nullopt);
+
+// What is wrong with an alphabet that could be read, in words (UTF-8): which letter
+// comes twice, which position holds no letter, how many it holds.
+std::string alphabet_fault_text(const AlphabetLoad& a);
 
 // The 32 bytes of an alphabet file.
 std::string alphabet_file_bytes(const AlphabetArray& alphabet);

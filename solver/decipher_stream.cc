@@ -23,16 +23,12 @@ int DecipherStream::plain(int cipher_index) {
 
 void DecipherStream::character(const unsigned char* bytes, int n, long c, std::string& out) {
   const LetterCase l = unicode_letter(c);
-  if (l.index >= 0) {
+  if (l.index >= 0)
     put_letter(out, plain(l.index), l.upper, out_);
-  } else if (out_ == Encoding::utf8 && c < 0 && clean_) {
-    put_utf8(out, 0xFFFD);
-  } else if (out_ == Encoding::utf8) {
+  else if (out_ == Encoding::utf8 && !(c < 0 && clean_))
     out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
-  } else {
-    const int b = c < 0 ? -1 : cp866_byte(static_cast<char32_t>(c));
-    out.push_back(b < 0 ? '?' : static_cast<char>(b));
-  }
+  else
+    put_character(out, c, out_);
 }
 
 void DecipherStream::feed(const unsigned char* p, std::size_t n, std::string& out) {
@@ -41,15 +37,16 @@ void DecipherStream::feed(const unsigned char* p, std::size_t n, std::string& ou
       splitter_.feed(p[i], [&](const unsigned char* bytes, int len, long c) { character(bytes, len, c, out); });
     return;
   }
+  const ByteTable& table = byte_table(in_);
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char b = p[i];
-    const LetterCase l = cp866_letter(b);
+    const LetterCase l = table.letter[b];
     if (l.index >= 0)
       put_letter(out, plain(l.index), l.upper, out_);
-    else if (out_ == Encoding::cp866 || b < 0x80)
+    else if (out_ == in_ || b < 0x80)
       out.push_back(static_cast<char>(b));
     else
-      put_utf8(out, kCp866Upper[b - 0x80]);
+      put_character(out, table.code[b], out_);
   }
 }
 

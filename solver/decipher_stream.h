@@ -1,5 +1,8 @@
 // The second pass: deciphers a text as it streams through, letter by letter, keeping every
-// other character where it stands and each letter's case, in the encoding asked for.
+// other character where it stands and each letter's case, in the encoding asked for: a
+// byte that is no letter is kept as it is when the two encodings are one or it is ASCII,
+// and is written as the same character otherwise; a character the output encoding lacks
+// becomes '?', a malformed UTF-8 sequence '?' (or U+FFFD in UTF-8 output when `clean`).
 #pragma once
 
 #include <array>

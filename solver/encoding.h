@@ -1,9 +1,12 @@
-// The two encodings of the texts (code page 866 and UTF-8): their names, how a letter is
-// written in either case, and how other characters cross between them. Which characters
-// are letters is told by base/letter_code.h.
+// The four encodings of Russian text (code page 866, UTF-8, Windows-1251, KOI8-R): their
+// names, the letters and characters of each byte of the single-byte ones, how a letter is
+// written in each, and how other characters cross between them. Which characters are
+// letters is told by base/letter_code.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,22 +16,52 @@
 
 namespace morvane::solver {
 
-enum class Encoding { cp866, utf8 };
+enum class Encoding { cp866, utf8, cp1251, koi8r };
 
-// The encoding named on the command line (cp866, 866, ibm866, utf8, utf-8; any case).
+inline constexpr std::array<Encoding, 4> kEncodings = {Encoding::utf8, Encoding::cp1251, Encoding::koi8r,
+                                                       Encoding::cp866};
+
+// The encoding named on the command line: utf8, utf-8; cp1251, windows-1251, 1251;
+// koi8-r, koi8r; cp866, 866, ibm866; any case.
 std::optional<Encoding> parse_encoding(std::string_view name);
 
-// The name shown in messages and in the JSON summary: "cp866" or "utf8".
+// The encoding of an iconv character set name (as the locale gives it), if one of the four.
+std::optional<Encoding> encoding_of_charset(std::string_view charset);
+
+// The name shown in messages, in the JSON and in the summary: "utf-8", "cp1251",
+// "koi8-r" or "cp866".
 const char* encoding_name(Encoding e);
+
+// The character set name iconv knows the encoding by.
+const char* iconv_name(Encoding e);
+
+// The bytes of a single-byte encoding read as characters, built through iconv once.
+struct ByteTable {
+  std::array<long, 256> code{};         // the code point of each byte; -1 for none
+  std::array<LetterCase, 256> letter{}; // the letter of each byte
+  std::map<long, int> back;             // code point -> byte
+  // The byte of code point c, or -1 when the encoding lacks it.
+  int byte_of(long c) const {
+    const auto it = back.find(c);
+    return it == back.end() ? -1 : it->second;
+  }
+};
+
+// The table of a single-byte encoding (cp866, cp1251, koi8r; cp866's for utf8).
+const ByteTable& byte_table(Encoding e);
 
 // Appends letter `index` in the given case and encoding.
 void put_letter(std::string& out, int index, bool upper, Encoding e);
 
+// Appends code point c (-1: a malformed sequence) in encoding e: U+FFFD in UTF-8 for a
+// malformed one, '?' in a single-byte encoding for a character it lacks.
+void put_character(std::string& out, long c, Encoding e);
+
 // Letter indices as text in upper case.
 std::string letters_text(const std::uint8_t* indices, std::size_t n, Encoding e);
 
-// Converts text in code page 866 to `e` (a copy for cp866).
-std::string from_cp866(std::string_view s, Encoding e);
+// Converts UTF-8 text to `e` (a copy for utf8); what `e` lacks becomes '?'.
+std::string from_utf8(std::string_view s, Encoding e);
 
 // Splits UTF-8 into characters as they stream in, byte by byte, the way utf8_next reads
 // a whole string: a malformed sequence becomes one character of value -1 and reading

@@ -1,6 +1,8 @@
 // Reading and checking the command line.
 #include "solver/options.h"
 
+#include "platform/messages_locale.h"
+
 #include <getopt.h>
 
 #include <charconv>
@@ -188,7 +190,8 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case opt_encoding:
       case opt_output_encoding: {
         const auto e = parse_encoding(arg);
-        if (!e) return fail(option_name(c, long_index) + " takes cp866 or utf8, not " + in_quotes(arg));
+        if (!e)
+          return fail(fill(tr("%1 takes one of utf8, cp1251, koi8-r, cp866, not %2"), {option_name(c, long_index), in_quotes(arg)}));
         (c == opt_encoding ? o.encoding : o.output_encoding) = e;
         break;
       }

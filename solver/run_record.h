@@ -38,7 +38,8 @@ struct ShownCandidate {
 struct RunRecord {
   // The run's facts. Text fields are UTF-8.
   std::string input_name;        // the ciphertext's file name, "-" for standard input
-  std::string encoding;          // of the input: "cp866" or "utf-8"
+  std::string encoding;          // of the input: "utf-8", "cp1251", "koi8-r" or "cp866"
+  bool encoding_detected = true; // detected, not given by --encoding
   std::string model;             // the model file used
   bool seed_given = false;
   std::uint64_t seed = 0;

@@ -10,6 +10,7 @@
 #include "ngram/solver.h"
 #include "platform/atomic_file.h"
 #include "platform/cp866.h"
+#include "platform/messages_locale.h"
 #include "platform/file_id.h"
 #include "platform/read_file.h"
 #include "platform/signals.h"
@@ -56,31 +57,14 @@ std::string shown(const std::string& utf8, Encoding e) { return e == Encoding::u
 // The letters as messages name them, in the encoding the messages use.
 std::string letters_note(Encoding e) { return shown("А..Я, either case, Ё as Е", e); }
 
-Status alphabet_error(const std::string& path, const AlphabetLoad& a, Encoding e) {
-  const std::string file = "the alphabet file " + in_quotes(path);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", a.byte);
-  switch (a.fault) {
-    case AlphabetFault::unreadable:
-      complain("cannot read " + file + ": " + error_text(a.error));
-      return Status::io_error;
-    case AlphabetFault::too_short:
-      complain(file + " holds " + std::to_string(a.bytes) + " bytes; an alphabet is 32 different letters " +
-               shown("А..Я", e) + " of code page 866");
-      break;
-    case AlphabetFault::not_a_letter:
-      complain(file + ": byte " + std::to_string(a.position + 1) + " (" + hex + ") is not a capital letter " +
-               shown("А..Я", e) + " of code page 866; an alphabet is 32 different letters");
-      break;
-    case AlphabetFault::repeated: {
-      std::string letter;
-      put_letter(letter, letter_index(a.byte), true, e);
-      complain(file + ": the letter " + letter + " comes twice (bytes " + std::to_string(a.first + 1) + " and " +
-               std::to_string(a.position + 1) + "); an alphabet is 32 different letters");
-      break;
-    }
-    case AlphabetFault::none: break;
+Status alphabet_error(const std::string& operand, const AlphabetLoad& a) {
+  if (a.fault == AlphabetFault::unreadable) {
+    complain(fill(tr("cannot read the alphabet file %1: %2"), {in_quotes(operand), error_text(a.error)}));
+    return Status::io_error;
   }
+  const std::string what = a.from_file ? fill(tr("the alphabet file %1"), {in_quotes(operand)})
+                                       : fill(tr("the alphabet %1"), {in_quotes(operand)});
+  complain(fill(tr("%1 (read as %2): %3"), {what, encoding_name(a.encoding), alphabet_fault_text(a)}));
   return Status::bad_key;
 }
 
@@ -153,7 +137,7 @@ struct Run {
   explicit Run(const Options& options) : o(options) {}
   const Options& o;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  Encoding said = Encoding::utf8;  // the encoding of the messages
+  Encoding said = Encoding::utf8;  // the encoding of the messages: UTF-8, converted as written
   std::optional<std::vector<int>> key;
   std::string model_file;
   std::optional<AlphabetArray> alphabet;
@@ -253,8 +237,8 @@ std::optional<Status> check_files(Run& run) {
 std::optional<Status> load_inputs(Run& run) {
   const Options& o = run.o;
   if (o.alphabet) {
-    const AlphabetLoad a = load_alphabet(*o.alphabet);
-    if (a.fault != AlphabetFault::none) return alphabet_error(*o.alphabet, a, run.said);
+    const AlphabetLoad a = load_alphabet(*o.alphabet, terminal_encoding());
+    if (a.fault != AlphabetFault::none) return alphabet_error(*o.alphabet, a);
     run.alphabet = a.alphabet;
   }
   if (const ngram::ModelLoad m = ngram::load_model(run.model_file, run.model); m.status != ngram::ModelStatus::ok) {
@@ -286,13 +270,12 @@ std::optional<Status> read_first_pass(Run& run) {
   }
   run.in_enc = o.encoding.value_or(run.scanner.detected());
   run.out_enc = o.output_encoding.value_or(run.in_enc);
-  run.said = run.out_enc;
   const LetterScan& letters = run.scanner.letters(run.in_enc);
   run.letters = &letters;
   run.search = !(run.key && run.alphabet);
   if (letters.letters == 0) {
     complain(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
-             (run.in_enc == Encoding::utf8 ? "UTF-8" : "code page 866") + "); nothing written");
+             encoding_name(run.in_enc) + "); nothing written");
     return Status::too_few_letters;
   }
   if (run.search && letters.letters < ngram::kMinLetters) {
@@ -417,7 +400,8 @@ void fill_summary(Run& run) {
   const bool search = run.search;
   const auto start = run.start;
   r.input_name = o.cipher;
-  r.encoding = in_enc == Encoding::utf8 ? "utf-8" : "cp866";
+  r.encoding = encoding_name(in_enc);
+  r.encoding_detected = !o.encoding.has_value();
   r.model = model_file;
   r.seed_given = o.seed.has_value();
   r.seed = so.seed;
@@ -500,14 +484,17 @@ std::optional<Status> commit_outputs(Run& run) {
 
 Status run_solve(const Options& o) {
   Run run(o);
-  // Until the input's encoding is known, messages use the one asked for, or UTF-8.
-  run.said = o.output_encoding.value_or(o.encoding.value_or(Encoding::utf8));
   for (std::optional<Status> (*step)(Run&) : {check_key_word, check_files, load_inputs, read_first_pass,
                                                 open_outputs, run_search, write_second_pass})
     if (const std::optional<Status> failed = step(run)) return *failed;
   fill_summary(run);
   if (const std::optional<Status> failed = commit_outputs(run)) return *failed;
-  if (!o.quiet) (void)write_all(kStandardError, summary_text(run.s));
+  if (!o.quiet) {
+    // The summary's letters in UTF-8, converted to the terminal's character set as written.
+    Summary said = run.s;
+    said.output_encoding = Encoding::utf8;
+    say(summary_text(said));
+  }
   return run.s.status;
 }
 

@@ -1,6 +1,7 @@
 // The first pass over the ciphertext: counts its letters and keeps the first of them as
-// the sample the search works on, under both encodings at once, and tells which encoding
-// the text is in.
+// the sample the search works on, under all four encodings at once, and tells which
+// encoding the text is in from what survives encipherment: which bytes are letters at all
+// and where capitals stand.
 #pragma once
 
 #include <array>
@@ -23,6 +24,16 @@ struct LetterScan {
   Counts counts{};                    // how often each letter occurs in the whole text
 };
 
+// How well a single-byte encoding reads a text: bytes above 0x7F that are no letter in
+// it, capitals right after a small letter (rare in Russian in either case), capitals.
+struct ReadingFit {
+  std::uint64_t foreign = 0;
+  std::uint64_t case_breaks = 0;
+  std::uint64_t capitals = 0;
+  bool after_small = false;  // the byte before was a small letter
+  std::uint64_t penalty() const { return foreign + case_breaks; }
+};
+
 class Scanner {
  public:
   explicit Scanner(std::size_t sample_size) : sample_size_(sample_size) {}
@@ -32,18 +43,30 @@ class Scanner {
   // Ends the text.
   void finish();
 
-  // UTF-8 when the text is well-formed UTF-8 holding Cyrillic, else code page 866.
+  // UTF-8 when the text holds Cyrillic in UTF-8 and fewer malformed sequences than any
+  // single-byte encoding has foreign bytes and case breaks. Else the single-byte encoding
+  // with the fewest of those; Windows-1251 and KOI8-R, whose
+  // capitals and small letters trade places, tie on a text in one case, which is read in
+  // the one whose letter counts fit Russian clearly better, else as capitals.
   Encoding detected() const;
-  const LetterScan& letters(Encoding e) const { return e == Encoding::utf8 ? utf8_ : cp866_; }
+  const LetterScan& letters(Encoding e) const { return scans_[slot(e)]; }
+  const ReadingFit& fit(Encoding e) const { return fits_[slot(e)]; }
   std::uint64_t bytes() const { return bytes_; }
 
  private:
+  static std::size_t slot(Encoding e) { return static_cast<std::size_t>(e); }
   void add(LetterScan& s, int index) const;
   std::size_t sample_size_;
-  LetterScan cp866_, utf8_;
+  std::array<LetterScan, 4> scans_;
+  std::array<ReadingFit, 4> fits_;
   Utf8Splitter splitter_;
   bool cyrillic_ = false;
+  std::uint64_t malformed_ = 0;  // malformed UTF-8 sequences
   std::uint64_t bytes_ = 0;
 };
+
+// The mean log frequency in Russian of the letters counted: near -3.1 for Russian text
+// read right, lower for letters in a wrong order.
+double russian_fit(const Counts& counts);
 
 }  // namespace morvane::solver

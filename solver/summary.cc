@@ -58,7 +58,8 @@ std::string summary_text(const Summary& s) {
   const RunRecord& r = s.record;
   const Encoding e = s.output_encoding;
   std::string t;
-  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " + r.encoding;
+  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " + r.encoding +
+       (r.encoding_detected ? " (detected)" : " (given)");
   if (r.letters_used < r.letters) t += " (the first " + std::to_string(r.letters_used) + " searched)";
   t += "\n";
   t += "key length: " + std::to_string(r.key_len);
@@ -109,9 +110,9 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"status", exit_code(s.status)},
       {"verdict", verdict_text(r.confident)},
       {"confident", r.confident},
-      {"input", {{"name", r.input_name}, {"encoding", r.encoding}, {"letters", r.letters}, {"letters_used", r.letters_used}}},
+      {"input", {{"name", r.input_name}, {"encoding", r.encoding}, {"encoding_detected", r.encoding_detected}, {"letters", r.letters}, {"letters_used", r.letters_used}}},
       {"output", {{"plain", s.plain.empty() ? json(nullptr) : json(s.plain)},
-                  {"encoding", s.output_encoding == Encoding::utf8 ? "utf-8" : "cp866"}}},
+                  {"encoding", encoding_name(s.output_encoding)}}},
       {"model", {{"file", r.model}, {"typical_russian", r.typical_russian}, {"typical_random", r.typical_random}}},
       {"seed", r.seed},
       {"seed_given", r.seed_given},

@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, DetectTest,
     ::testing::Values(DetectCase{"Utf8Cyrillic", "Привет, мир! Всё хорошо.\n", "", "utf-8"},
                       DetectCase{"Cp866", cp("Привет, мир! Всё хорошо.\n"), "", "cp866"},
-                      // One stray byte makes a UTF-8 text code page 866.
-                      DetectCase{"Utf8WithStrayByte", "Привет,\xFF мир!\n", "", "cp866"},
+                      // One stray byte leaves a UTF-8 text UTF-8.
+                      DetectCase{"Utf8WithStrayByte", "Привет,\xFF мир!\n", "", "utf-8"},
                       DetectCase{"Utf8WithStrayByteForced", "Привет,\xFF мир!\n", "utf8", "utf-8"},
                       DetectCase{"Utf8ReadAsCp866", "Привет, мир!\n", "cp866", "cp866"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

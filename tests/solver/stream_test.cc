@@ -50,8 +50,8 @@ TEST(StreamTest, LettersCountedAsTheFirstPassCounts) {
   d.finish(s);
   EXPECT_EQ(scan.letters(Encoding::utf8).letters, 14u);
   EXPECT_EQ(d.letters(), 14u);
-  // Not well-formed, so the text as a whole is code page 866.
-  EXPECT_EQ(scan.detected(), Encoding::cp866);
+  // Four malformed sequences against a text that no single-byte encoding reads: UTF-8.
+  EXPECT_EQ(scan.detected(), Encoding::utf8);
   // Under the reversed alphabet and a zero key letter index i becomes 31 - i, in its case.
   EXPECT_EQ(s.substr(0, 4), "Ъщ");
 }
