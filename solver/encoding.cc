@@ -117,11 +117,4 @@ std::string letters_text(const std::uint8_t* indices, std::size_t n, Encoding e)
   return s;
 }
 
-std::string from_utf8(std::string_view s, Encoding e) {
-  if (e == Encoding::utf8) return std::string(s);
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) put_character(out, utf8_next(s, i), e);
-  return out;
-}
-
 }  // namespace morvane::solver

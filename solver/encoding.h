@@ -60,9 +60,6 @@ void put_character(std::string& out, long c, Encoding e);
 // Letter indices as text in upper case.
 std::string letters_text(const std::uint8_t* indices, std::size_t n, Encoding e);
 
-// Converts UTF-8 text to `e` (a copy for utf8); what `e` lacks becomes '?'.
-std::string from_utf8(std::string_view s, Encoding e);
-
 // Splits UTF-8 into characters as they stream in, byte by byte, the way utf8_next reads
 // a whole string: a malformed sequence becomes one character of value -1 and reading
 // goes on at the byte that broke it. emit(bytes, count, code point) is called once for

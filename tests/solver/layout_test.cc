@@ -149,6 +149,7 @@ TEST_P(DetectTest, ReadsInTheRightEncoding) {
   const auto j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << r.err;
   EXPECT_EQ(j["input"]["encoding"], c.want);
+  EXPECT_EQ(j["input"]["encoding_detected"], !*c.force);
   // Each letter comes out in its place, whatever the encoding: the bytes that are not
   // letters are the same.
   const std::string plain = read_file("plain.txt");
@@ -162,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // One stray byte leaves a UTF-8 text UTF-8.
                       DetectCase{"Utf8WithStrayByte", "Привет,\xFF мир!\n", "", "utf-8"},
                       DetectCase{"Utf8WithStrayByteForced", "Привет,\xFF мир!\n", "utf8", "utf-8"},
-                      DetectCase{"Utf8ReadAsCp866", "Привет, мир!\n", "cp866", "cp866"}),
+                      DetectCase{"Utf8ReadAsCp866", "Привет, мир!\n", "cp866", "cp866"},
+                      DetectCase{"Cp866ReadAsKoi8", cp("Привет, мир!\n"), "KOI8R", "koi8-r"},
+                      // Capitals of Windows-1251 are small letters of KOI8-R: one case is capitals.
+                      DetectCase{"Cp1251Capitals", "\xCF\xD0\xC8\xC2\xC5\xD2, \xCC\xC8\xD0!\n", "", "cp1251"},
+                      DetectCase{"Koi8Capitals", "\xF0\xF2\xE9\xF7\xE5\xF4, \xED\xE9\xF2!\n", "", "koi8-r"},
+                      DetectCase{"Koi8BothCases", "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2!\n", "", "koi8-r"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
