@@ -2,6 +2,7 @@
 // UTF-8 sequence, gives the same plaintext as the whole text at once.
 #include <gtest/gtest.h>
 
+#include "platform/charset.h"
 #include "platform/cp866.h"
 #include "solver/decipher_stream.h"
 #include "solver/scan.h"
@@ -30,8 +31,11 @@ TEST(StreamTest, AnyCutGivesTheSamePlaintext) {
   // (a stray continuation, a cut sequence, an overlong form) and a sequence left open.
   const std::string utf8 = "Ёж, Щука и ясень — €😀 \x80 \xE2\x82 Я \xC0\xAF ю\xD0";
   const std::string cp866 = utf8_to_cp866("Ёж, Щука и ясень -- № ░ Я ю");
-  for (const auto& [text, in] : {std::pair{utf8, Encoding::utf8}, std::pair{cp866, Encoding::cp866}}) {
-    for (const Encoding out : {Encoding::utf8, Encoding::cp866}) {
+  const std::string cp1251 = *convert_charset("Ёж, Щука и ясень — № « Я ю\x98", "UTF-8", "CP1251");
+  const std::string koi8 = *convert_charset("Ёж, Щука и ясень ░ ≤ Я ю", "UTF-8", "KOI8-R");
+  for (const auto& [text, in] : {std::pair{utf8, Encoding::utf8}, std::pair{cp866, Encoding::cp866},
+                                 std::pair{cp1251, Encoding::cp1251}, std::pair{koi8, Encoding::koi8r}}) {
+    for (const Encoding out : kEncodings) {
       const std::string whole = decipher_in_two(text, text.size(), in, out);
       for (std::size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_EQ(decipher_in_two(text, cut, in, out), whole) << "cut at " << cut;
