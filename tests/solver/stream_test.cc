@@ -31,7 +31,8 @@ TEST(StreamTest, AnyCutGivesTheSamePlaintext) {
   // (a stray continuation, a cut sequence, an overlong form) and a sequence left open.
   const std::string utf8 = "Ёж, Щука и ясень — €😀 \x80 \xE2\x82 Я \xC0\xAF ю\xD0";
   const std::string cp866 = utf8_to_cp866("Ёж, Щука и ясень -- № ░ Я ю");
-  const std::string cp1251 = *convert_charset("Ёж, Щука и ясень — № « Я ю\x98", "UTF-8", "CP1251");
+  // 0x98 stands for no character in Windows-1251.
+  const std::string cp1251 = *convert_charset("Ёж, Щука и ясень — № « Я ю", "UTF-8", "CP1251") + "\x98 я";
   const std::string koi8 = *convert_charset("Ёж, Щука и ясень ░ ≤ Я ю", "UTF-8", "KOI8-R");
   for (const auto& [text, in] : {std::pair{utf8, Encoding::utf8}, std::pair{cp866, Encoding::cp866},
                                  std::pair{cp1251, Encoding::cp1251}, std::pair{koi8, Encoding::koi8r}}) {
