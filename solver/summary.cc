@@ -7,6 +7,7 @@
 #include "base/frequencies.h"
 #include "base/letter_code.h"
 #include "platform/cp866.h"
+#include "platform/messages_locale.h"
 
 namespace morvane::solver {
 
@@ -58,8 +59,8 @@ std::string summary_text(const Summary& s) {
   const RunRecord& r = s.record;
   const Encoding e = s.output_encoding;
   std::string t;
-  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " + r.encoding +
-       (r.encoding_detected ? " (detected)" : " (given)");
+  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " +
+       fill(r.encoding_detected ? tr("%1 (detected)") : tr("%1 (given)"), {r.encoding});
   if (r.letters_used < r.letters) t += " (the first " + std::to_string(r.letters_used) + " searched)";
   t += "\n";
   t += "key length: " + std::to_string(r.key_len);
