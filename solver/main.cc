@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/messages_locale.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "solver/messages.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     case Action::help:
     case Action::version:
       if (!morvane::write_all(morvane::kStandardOutput, cl.action == Action::help ? help_text() : version_text())) {
-        complain("cannot write to standard output: " + error_text(errno));
+        complain(morvane::fill(morvane::tr("cannot write to standard output: %1"), {error_text(errno)}));
         return exit_code(Status::io_error);
       }
       return exit_code(Status::solved);
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   try {
     return exit_code(cl.options.train ? run_train(cl.options) : run_solve(cl.options));
   } catch (const std::bad_alloc&) {
-    complain("out of memory; nothing written");
+    complain(morvane::tr("out of memory; nothing written"));
   } catch (const std::system_error& e) {
-    complain(std::string("out of system resources (") + e.what() + "); nothing written");
+    complain(morvane::fill(morvane::tr("out of system resources (%1); nothing written"), {e.what()}));
   }
   return exit_code(Status::io_error);
 }

@@ -1,9 +1,10 @@
 // Reading and checking the command line.
 #include "solver/options.h"
 
-#include "platform/messages_locale.h"
-
 #include <getopt.h>
+
+#include "platform/file_id.h"
+#include "platform/messages_locale.h"
 
 #include <charconv>
 #include <utility>
@@ -27,6 +28,10 @@ enum LongOnly : int {
   opt_report,
   opt_encoding,
   opt_output_encoding,
+  opt_output_dir,
+  opt_force,
+  opt_csv,
+  opt_no_plain,
 };
 
 const option kLongOptions[] = {
@@ -45,12 +50,17 @@ const option kLongOptions[] = {
     {"report", required_argument, nullptr, opt_report},
     {"encoding", required_argument, nullptr, opt_encoding},
     {"output-encoding", required_argument, nullptr, opt_output_encoding},
+    {"output", required_argument, nullptr, 'o'},
+    {"output-dir", required_argument, nullptr, opt_output_dir},
+    {"force", no_argument, nullptr, opt_force},
+    {"csv", no_argument, nullptr, opt_csv},
+    {"no-plain", no_argument, nullptr, opt_no_plain},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
-constexpr const char* kShortOptions = ":k:l:a:m:s:j:qhV";
+constexpr const char* kShortOptions = ":k:l:a:m:s:j:o:qhV";
 
 template <class T>
 bool parse_number(std::string_view s, T& value) {
@@ -91,6 +101,11 @@ std::string solving_option_given(const Options& o) {
   if (o.seed) return "--seed";
   if (o.top_given) return "--top";
   if (o.json) return "--json";
+  if (o.csv) return "--csv";
+  if (o.no_plain) return "--no-plain";
+  if (o.plain) return "--output";
+  if (o.output_dir) return "--output-dir";
+  if (o.force) return "--force";
   if (o.progress) return "--progress";
   if (o.report) return "--report";
   if (o.output_encoding) return "--output-encoding";
@@ -101,42 +116,55 @@ std::string solving_option_given(const Options& o) {
 std::string empty_name(const Options& o, const std::vector<std::string>& operands) {
   const std::pair<const char*, const std::optional<std::string>*> named[] = {
       {"--alphabet", &o.alphabet}, {"--alphabet-out", &o.alphabet_out}, {"--model", &o.model},
-      {"--model-out", &o.model_out}, {"--report", &o.report}};
+      {"--model-out", &o.model_out}, {"--report", &o.report}, {"--output", &o.plain},
+      {"--output-dir", &o.output_dir}};
   for (const auto& [what, value] : named)
     if (*value && (*value)->empty()) return what;
-  for (std::size_t i = 0; i < operands.size() && i < 2; ++i)
-    if (operands[i].empty()) return o.train ? "TEXT" : i == 0 ? "CIPHER" : "PLAIN";
-  if (o.train)
-    for (const std::string& t : operands)
-      if (t.empty()) return "TEXT";
+  for (const std::string& t : operands)
+    if (t.empty()) return o.train ? "TEXT" : "CIPHER";
   return {};
 }
 
 std::string check(const Options& o, const std::vector<std::string>& operands) {
   if (const std::string what = empty_name(o, operands); !what.empty())
-    return what + " is an empty file name";
+    return fill(tr("%1 is an empty file name"), {what});
   if (o.train) {
-    if (!o.model_out) return "--train needs --model-out FILE";
-    if (operands.empty()) return "--train needs at least one TEXT";
-    if (const std::string s = solving_option_given(o); !s.empty()) return s + " has no meaning with --train";
+    if (!o.model_out) return tr("--train needs --model-out FILE");
+    if (operands.empty()) return tr("--train needs at least one TEXT");
+    if (const std::string s = solving_option_given(o); !s.empty()) return fill(tr("%1 has no meaning with --train"), {s});
     return {};
   }
-  if (o.model_out) return "--model-out is only for --train";
-  if (operands.empty()) return "missing CIPHER";
-  if (operands.size() > 2) return "too many operands: " + in_quotes(operands[2]);
-  const bool plain_to_stdout = operands.size() == 2 && operands[1] == "-";
+  if (o.model_out) return tr("--model-out is only for --train");
+  if (operands.empty()) return tr("missing CIPHER");
+  std::size_t from_stdin = 0;
+  for (const std::string& c : operands) from_stdin += c == "-";
+  if (from_stdin > 1) return tr("standard input '-' is given more than once");
+  const bool several = operands.size() > 1;
+  if (o.plain && several)
+    return fill(tr("-o %1 names one file, but %2 ciphertexts are given; name a folder with -o DIR/ or --output-dir DIR"),
+                {in_quotes(*o.plain), std::to_string(operands.size())});
+  if (several && o.report)
+    return fill(tr("--report writes the page of one ciphertext, but %1 are given"), {std::to_string(operands.size())});
+  if (several && o.alphabet_out)
+    return fill(tr("--alphabet-out writes the alphabet of one ciphertext, but %1 are given"),
+                {std::to_string(operands.size())});
+  if (o.json && o.csv) return tr("--json and --csv both want standard output");
+  if (o.no_plain && !o.json) return tr("--no-plain is only for --json");
+  if (o.force && !o.output_dir) return tr("--force is only for an output folder (-o DIR/ or --output-dir DIR)");
+  const bool plain_to_stdout = o.plain && *o.plain == "-";
   const bool report_to_stdout = o.report && *o.report == "-";
   const bool alphabet_to_stdout = o.alphabet_out && *o.alphabet_out == "-";
-  if (o.json && report_to_stdout) return "--json and --report - both want standard output";
-  if (plain_to_stdout && (o.json || report_to_stdout))
-    return std::string(o.json ? "--json" : "--report -") + " and PLAIN '-' both want standard output";
-  if (alphabet_to_stdout && (o.json || report_to_stdout))
-    return std::string(o.json ? "--json" : "--report -") + " and --alphabet-out - both want standard output";
-  if (alphabet_to_stdout && operands.size() < 2)
-    return "--alphabet-out - and the plaintext both want standard output; name PLAIN";
-  if (alphabet_to_stdout && plain_to_stdout) return "--alphabet-out - and PLAIN '-' both want standard output";
+  const char* table = o.json ? "--json" : o.csv ? "--csv" : nullptr;
+  if (table && report_to_stdout) return fill(tr("%1 and --report - both want standard output"), {table});
+  if (plain_to_stdout && (table || report_to_stdout))
+    return fill(tr("%1 and -o - both want standard output"), {table ? table : "--report -"});
+  if (alphabet_to_stdout && (table || report_to_stdout))
+    return fill(tr("%1 and --alphabet-out - both want standard output"), {table ? table : "--report -"});
+  if (alphabet_to_stdout && !o.plain && !o.output_dir)
+    return tr("--alphabet-out - and the plaintext both want standard output; name a file with -o FILE");
+  if (alphabet_to_stdout && plain_to_stdout) return tr("--alphabet-out - and -o - both want standard output");
   if (o.alphabet && o.alphabet_out && *o.alphabet == *o.alphabet_out)
-    return "--alphabet-out names the alphabet file given";
+    return tr("--alphabet-out names the alphabet file given");
   return {};
 }
 
@@ -161,7 +189,7 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case 'k': o.key_word = std::string(arg); break;
       case 'l':
         if (!parse_key_lengths(arg, o.min_key_len, o.max_key_len))
-          return fail("--key-length takes N or A-B with 1 <= A <= B <= 16, not " + in_quotes(arg));
+          return fail(fill(tr("--key-length takes N or A-B with 1 <= A <= B <= 16, not %1"), {in_quotes(arg)}));
         o.key_len_given = true;
         break;
       case 'a': o.alphabet = std::string(arg); break;
@@ -171,17 +199,17 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case opt_model_out: o.model_out = std::string(arg); break;
       case 's': {
         std::uint64_t seed = 0;
-        if (!parse_number(arg, seed)) return fail("--seed takes a number from 0 to 18446744073709551615, not " + in_quotes(arg));
+        if (!parse_number(arg, seed)) return fail(fill(tr("--seed takes a number from 0 to 18446744073709551615, not %1"), {in_quotes(arg)}));
         o.seed = seed;
         break;
       }
       case 'j':
         if (!parse_number(arg, o.threads) || o.threads < 1 || o.threads > 1024)
-          return fail("--threads takes a number from 1 to 1024, not " + in_quotes(arg));
+          return fail(fill(tr("--threads takes a number from 1 to 1024, not %1"), {in_quotes(arg)}));
         break;
       case opt_top:
         if (!parse_number(arg, o.top) || o.top < 1 || o.top > kMaxTop)
-          return fail("--top takes a number from 1 to " + std::to_string(kMaxTop) + ", not " + in_quotes(arg));
+          return fail(fill(tr("--top takes a number from 1 to %1, not %2"), {std::to_string(kMaxTop), in_quotes(arg)}));
         o.top_given = true;
         break;
       case opt_json: o.json = true; break;
@@ -195,18 +223,34 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
         (c == opt_encoding ? o.encoding : o.output_encoding) = e;
         break;
       }
+      case 'o':
+        // A name that ends with a slash, or a folder that exists, is where the plaintexts go.
+        if (!arg.empty() && (arg.back() == '/' || file_id(std::string(arg)).folder)) {
+          if (o.output_dir) return fail(tr("-o and --output-dir both name the output folder"));
+          o.output_dir = std::string(arg);
+        } else {
+          o.plain = std::string(arg);
+        }
+        break;
+      case opt_output_dir:
+        if (o.output_dir) return fail(tr("-o and --output-dir both name the output folder"));
+        o.output_dir = std::string(arg);
+        break;
+      case opt_force: o.force = true; break;
+      case opt_csv: o.csv = true; break;
+      case opt_no_plain: o.no_plain = true; break;
       case 'q': o.quiet = true; break;
       case 'h': r.action = Action::help; return r;
       case 'V': r.action = Action::version; return r;
-      case ':': return fail("option " + std::string(argv[optind - 1]) + " needs a value");
+      case ':': return fail(fill(tr("option %1 needs a value"), {argv[optind - 1]}));
       default: {
         // getopt_long leaves the unknown option in argv[optind - 1] for a long option and
         // in optopt for a short one.
         const std::string_view bad = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-        if (!bad.starts_with("--")) return fail(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        if (!bad.starts_with("--")) return fail(fill(tr("unknown option %1"), {in_quotes(std::string("-") + static_cast<char>(optopt))}));
         const std::string_view name = bad.substr(0, bad.find('='));
-        if (optopt != 0 && name.size() < bad.size()) return fail("option " + in_quotes(name) + " takes no value");
-        return fail("unknown or ambiguous option " + in_quotes(name));
+        if (optopt != 0 && name.size() < bad.size()) return fail(fill(tr("option %1 takes no value"), {in_quotes(name)}));
+        return fail(fill(tr("unknown or ambiguous option %1"), {in_quotes(name)}));
       }
     }
   }
@@ -215,76 +259,111 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
   if (o.train) {
     o.texts = operands;
   } else {
+    o.ciphers = operands;
     o.cipher = operands[0];
-    if (operands.size() == 2) o.plain = operands[1];
   }
   return r;
 }
 
+std::string output_name(const std::string& dir, const std::string& cipher) {
+  std::string base = cipher == "-" ? std::string("stdin.txt") : cipher;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (const auto slash = base.rfind('/'); slash != std::string::npos) base = base.substr(slash + 1);
+  return dir + (dir.ends_with('/') ? "" : "/") + base;
+}
+
 std::string help_text() {
-  return R"(Usage: morvane-solve [OPTIONS] CIPHER [PLAIN]
-       morvane-solve --train --model-out FILE TEXT...
-Break a Vigenere cipher with a mixed 32-letter alphabet on Russian text from
-the ciphertext alone, scoring whole decipherments by Russian letter statistics.
-
-CIPHER is read in code page 866 or UTF-8 ('-' for standard input). The letters
-are the Russian ones in either case, YO counting as YE; every other character
-stays where it is. The plaintext goes to PLAIN ('-' or none: standard output),
-with the layout and letter case of the ciphertext.
-
-What is known:
-  -k, --key WORD         the key word (UTF-8 or code page 866, letters only)
-  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16)
-  -a, --alphabet FILE    the mixed alphabet: the first 32 bytes of FILE in code
-                         page 866 (CR dropped, to Ctrl-Z), as morvane e/k read
-  -m, --model FILE       the n-gram model (default: russian.model in
-                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the
-                         installed data folder)
-
-What to write:
-      --alphabet-out FILE  write the alphabet found to FILE (32 bytes; '-':
-                         standard output, with PLAIN named)
-      --json             print the summary as one JSON object on standard
-                         output (the plaintext then goes to PLAIN only)
-      --report FILE      write an HTML page with the statistics of the break
-                         ('-': standard output; the plaintext to PLAIN only)
-      --top N            list the N best candidates (length, key, score)
-      --encoding E       read CIPHER as E (cp866 or utf8), not as detected
-      --output-encoding E  write the plaintext and messages in E (default:
-                         the input's)
-      --progress         show the progress line also when the error stream
-                         is not a terminal
-  -q, --quiet            print no summary and no progress, only errors
-
-How to search:
-  -s, --seed N           seed of the search (default: drawn, and shown); one
-                         seed gives one result for any number of threads
-  -j, --threads N        threads to search with (default: every core)
-
-Training:
-      --train            build a model from the TEXT files (cp866 or UTF-8)
-      --model-out FILE   where --train writes the model ('-': standard output)
-
-  -h, --help             show this help and exit
-  -V, --version          show the version and exit
-
-Exit status:
-  0  solved: the best solution looks like Russian
-  1  no confident solution (the outputs are written all the same)
-  2  bad command line, or options that conflict
-  3  the ciphertext holds no letters, or too few
-  4  the model is missing or damaged
-  5  a key word that is not letters, or an alphabet file that is not 32
-     different letters
-  6  an output file is one of the input files
-  7  a file could not be read or written, or the input changed while read,
-     or the run ran out of memory or threads
-Every file is written whole or not at all: the outputs are put in place
-together, only when all of them are complete. A run ended by a signal
-(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, ...) ends by that
-signal and leaves every file as it was; a signal ignored when the run
-starts stays ignored.
-)";
+  // One message a paragraph or an option, so that a translation follows each change.
+  const char* const parts[] = {
+      tr("Usage: morvane-solve [OPTIONS] CIPHER...\n"
+         "       morvane-solve --train --model-out FILE TEXT...\n"
+         "Break a Vigenere cipher with a mixed 32-letter alphabet on Russian text from\n"
+         "the ciphertext alone, scoring whole decipherments by Russian letter statistics.\n"),
+      "\n",
+      tr("Every CIPHER is a ciphertext, read in UTF-8, Windows-1251, KOI8-R or code\n"
+         "page 866, as detected ('-' for standard input, at most once). The letters\n"
+         "are the Russian ones in either case, YO counting as YE; every other\n"
+         "character stays where it is. The plaintext keeps the layout and letter case\n"
+         "of the ciphertext.\n"),
+      "\n",
+      tr("Several CIPHERs are solved one after another, each as a run of its own.\n"
+         "Their plaintexts go to standard output one after another, each under a line\n"
+         "'==> CIPHER <==', or into a folder with -o DIR/. The error stream gets a line\n"
+         "for each and a table at the end.\n"),
+      "\n",
+      tr("What is known:\n"),
+      tr("  -k, --key WORD         the key word (UTF-8 or code page 866, letters only)\n"),
+      tr("  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16)\n"),
+      tr("  -a, --alphabet FILE    the mixed alphabet: the first 32 bytes of FILE in code\n"
+         "                         page 866 (CR dropped, to Ctrl-Z), as morvane e/k read\n"),
+      tr("  -m, --model FILE       the n-gram model (default: russian.model in\n"
+         "                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the\n"
+         "                         installed data folder)\n"),
+      "\n",
+      tr("What to write:\n"),
+      tr("  -o, --output FILE      write the plaintext of the one CIPHER to FILE ('-':\n"
+         "                         standard output, the default)\n"),
+      tr("  -o DIR/, --output-dir DIR\n"
+         "                         write each plaintext into the folder DIR, under the\n"
+         "                         CIPHER's base name (standard input: stdin.txt); -o takes\n"
+         "                         a name ending in '/' or a folder that exists as DIR\n"),
+      tr("      --force            let files already in DIR be replaced (without it such\n"
+         "                         an input is refused with status 8)\n"),
+      tr("      --alphabet-out FILE  write the alphabet found to FILE (32 bytes; '-':\n"
+         "                         standard output, with -o FILE given); one CIPHER only\n"),
+      tr("      --json             print one JSON object a CIPHER on standard output, a\n"
+         "                         line each, the plaintext in it as \"plain\"\n"),
+      tr("      --no-plain         leave the plaintext out of the JSON objects\n"),
+      tr("      --csv              print a table on standard output: a header row, then\n"
+         "                         a row a CIPHER (RFC 4180)\n"),
+      tr("      --report FILE      write an HTML page with the statistics of the break\n"
+         "                         ('-': standard output); one CIPHER only\n"),
+      tr("      --top N            list the N best candidates (length, key, score)\n"),
+      tr("      --encoding E       read CIPHER as E (utf8, cp1251, koi8-r or cp866), not\n"
+         "                         as detected\n"),
+      tr("      --output-encoding E  write the plaintext in E (one of the four; default:\n"
+         "                         the input's)\n"),
+      tr("      --progress         show the progress line also when the error stream\n"
+         "                         is not a terminal\n"),
+      tr("  -q, --quiet            print no summary, no table and no progress, only\n"
+         "                         errors\n"),
+      "\n",
+      tr("How to search:\n"),
+      tr("  -s, --seed N           seed of the search (default: drawn, and shown); one\n"
+         "                         seed gives one result for any number of threads\n"),
+      tr("  -j, --threads N        threads to search with (default: every core)\n"),
+      "\n",
+      tr("Training:\n"),
+      tr("      --train            build a model from the TEXT files (cp866 or UTF-8)\n"),
+      tr("      --model-out FILE   where --train writes the model ('-': standard output)\n"),
+      "\n",
+      tr("  -h, --help             show this help and exit\n"),
+      tr("  -V, --version          show the version and exit\n"),
+      "\n",
+      tr("Exit status:\n"
+         "  0  solved: the best solution looks like Russian\n"
+         "  1  no confident solution (the outputs are written all the same)\n"
+         "  2  bad command line, or options that conflict\n"
+         "  3  the ciphertext holds no letters, or too few\n"
+         "  4  the model is missing or damaged\n"
+         "  5  a key word that is not letters, or an alphabet file that is not 32\n"
+         "     different letters\n"
+         "  6  an output file is one of the input files\n"
+         "  7  a file could not be read or written, or the input changed while read,\n"
+         "     or the run ran out of memory or threads\n"
+         "  8  the plaintext's file in the output folder exists already (see --force)\n"),
+      tr("Several CIPHERs end with the highest of their statuses. A bad command line,\n"
+         "model, key or alphabet stops the run at once; any other failure of one\n"
+         "CIPHER is reported and the others go on.\n"),
+      tr("Every file is written whole or not at all: the outputs of a CIPHER are put in\n"
+         "place together, only when all of them are complete. A run ended by a signal\n"
+         "(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, ...) ends by that\n"
+         "signal and leaves the files of the CIPHER being solved as they were; a\n"
+         "signal ignored when the run starts stays ignored.\n"),
+  };
+  std::string text;
+  for (const char* p : parts) text += p;
+  return text;
 }
 
 std::string version_text() {

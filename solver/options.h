@@ -13,8 +13,13 @@
 namespace morvane::solver {
 
 struct Options {
-  std::string cipher;                      // the ciphertext file, "-" for standard input
-  std::optional<std::string> plain;        // where the plaintext goes, "-" for standard output
+  std::vector<std::string> ciphers;        // the ciphertext files, "-" for standard input
+  std::string cipher;                      // the one being solved
+  std::optional<std::string> plain;        // where its plaintext goes, "-" for standard output
+  std::optional<std::string> output_dir;   // -o DIR/ or --output-dir DIR: one file per input
+  bool force = false;                      // --force: files in the output folder may be replaced
+  bool csv = false;                        // --csv: one row per input on standard output
+  bool no_plain = false;                   // --no-plain: the JSON leaves the plaintext out
   std::optional<std::string> key_word;     // --key, as typed
   std::optional<std::string> alphabet;     // --alphabet FILE
   std::optional<std::string> alphabet_out; // --alphabet-out FILE
@@ -48,7 +53,12 @@ struct ParsedCommandLine {
 // The most candidates --top lists.
 inline constexpr int kMaxTop = 100;
 
-// Reads the command line; a malformed value or a conflict gives usage_error.
+// The plaintext file of `cipher` in the output folder `dir`: its base name there
+// ("stdin.txt" for standard input).
+std::string output_name(const std::string& dir, const std::string& cipher);
+
+// Reads the command line; a malformed value or a conflict gives usage_error. `-o NAME`
+// names a folder when NAME ends with a slash or is a folder that exists.
 ParsedCommandLine parse_command_line(int argc, char** argv);
 
 // The text of --help, ending with the exit statuses.

@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "platform/messages_locale.h"
 #include "platform/file_id.h"
+#include "platform/messages_locale.h"
 #include "platform/read_file.h"
 #include "platform/signals.h"
 #include "platform/system.h"
@@ -41,6 +42,19 @@ constexpr std::size_t kPreviewBytes = 64 * 1024;
 // The largest dictionary read: the real ones hold under 3 MB.
 constexpr long long kMaxDictionaryBytes = 64ll << 20;
 
+// The outcome of the ciphertext being solved: its failure's message is kept there too.
+SolveOutcome* g_outcome = nullptr;
+
+void fail(const std::string& message) {
+  if (g_outcome) g_outcome->message = message;
+  complain(message);
+}
+
+void fail_usage(const std::string& message) {
+  if (g_outcome) g_outcome->message = message;
+  usage_error(message);
+}
+
 std::uint64_t drawn_seed() {
   std::random_device rd;
   return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
@@ -59,12 +73,12 @@ std::string letters_note(Encoding e) { return shown("А..Я, either case, Ё as 
 
 Status alphabet_error(const std::string& operand, const AlphabetLoad& a) {
   if (a.fault == AlphabetFault::unreadable) {
-    complain(fill(tr("cannot read the alphabet file %1: %2"), {in_quotes(operand), error_text(a.error)}));
+    fail(fill(tr("cannot read the alphabet file %1: %2"), {in_quotes(operand), error_text(a.error)}));
     return Status::io_error;
   }
   const std::string what = a.from_file ? fill(tr("the alphabet file %1"), {in_quotes(operand)})
                                        : fill(tr("the alphabet %1"), {in_quotes(operand)});
-  complain(fill(tr("%1 (read as %2): %3"), {what, encoding_name(a.encoding), alphabet_fault_text(a)}));
+  fail(fill(tr("%1 (read as %2): %3"), {what, encoding_name(a.encoding), alphabet_fault_text(a)}));
   return Status::bad_key;
 }
 
@@ -77,7 +91,7 @@ struct Output {
 
 bool write_stdout(std::string_view bytes) {
   if (write_all(kStandardOutput, bytes)) return true;
-  complain("cannot write to standard output: " + error_text(errno));
+  fail(fill(tr("cannot write to standard output: %1"), {error_text(errno)}));
   return false;
 }
 
@@ -134,8 +148,9 @@ ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letter
 
 // What the steps of one run share.
 struct Run {
-  explicit Run(const Options& options) : o(options) {}
+  Run(const Options& options, const SolvePlan& p) : o(options), plan(p) {}
   const Options& o;
+  const SolvePlan& plan;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Encoding said = Encoding::utf8;  // the encoding of the messages: UTF-8, converted as written
   std::optional<std::vector<int>> key;
@@ -151,13 +166,14 @@ struct Run {
   bool plain_to_stdout = false;
   bool report_to_stdout = false;
   bool alphabet_to_stdout = false;
-  Output plain{"PLAIN", {}, {}}, alphabet_out{"--alphabet-out", {}, {}}, report{"--report", {}, {}};
+  Output plain{"-o", {}, {}}, alphabet_out{"--alphabet-out", {}, {}}, report{"--report", {}, {}};
   ngram::SolveOptions so;
   ngram::SolveResult result;
   Summary s;
   Shown shown_solution;
   std::optional<DecipherStream> plain_stream;
   std::string html;
+  std::string json_plain;  // the plaintext in UTF-8, for the JSON
 };
 
 // The key word given, and what it implies.
@@ -166,18 +182,19 @@ std::optional<Status> check_key_word(Run& run) {
   if (!o.key_word) return std::nullopt;
   run.key = parse_key_word(*o.key_word);
   if (!run.key) {
-    complain("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(run.said) + ")");
+    fail("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(run.said) + ")");
     return Status::bad_key;
   }
   const int n = static_cast<int>(run.key->size());
   if (n > kMaxKeyLen) {
-    complain("the key word has " + std::to_string(n) + " letters; keys go up to " + std::to_string(kMaxKeyLen));
+    fail(fill(tr("the key word has %1 letters; keys go up to %2"), {std::to_string(n), std::to_string(kMaxKeyLen)}));
     return Status::bad_key;
   }
   if (o.key_len_given && (n < o.min_key_len || n > o.max_key_len)) {
-    usage_error("the key word has " + std::to_string(n) + " letters, but --key-length says " +
-                (o.min_key_len == o.max_key_len ? std::to_string(o.min_key_len)
-                                                : std::to_string(o.min_key_len) + "-" + std::to_string(o.max_key_len)));
+    fail_usage(fill(tr("the key word has %1 letters, but --key-length says %2"),
+                    {std::to_string(n), o.min_key_len == o.max_key_len
+                                            ? std::to_string(o.min_key_len)
+                                            : std::to_string(o.min_key_len) + "-" + std::to_string(o.max_key_len)}));
     return Status::usage;
   }
   return std::nullopt;
@@ -191,43 +208,51 @@ std::optional<Status> check_files(Run& run) {
   if (run.model_file.empty()) {
     std::string places;
     for (const std::string& p : model_places()) places += (places.empty() ? "" : ", ") + p;
-    complain(std::string("no model: ") + kModelName + " is in none of " + places + "; name one with --model FILE");
+    fail(fill(tr("no model: %1 is in none of %2; name one with --model FILE"), {kModelName, places}));
     return Status::bad_model;
   }
   run.report_to_stdout = o.report && *o.report == "-";
   run.alphabet_to_stdout = o.alphabet_out && *o.alphabet_out == "-";
-  run.plain_to_stdout = !o.json && !run.report_to_stdout && (!o.plain || *o.plain == "-");
+  run.plain_to_stdout = !o.json && !o.csv && !run.report_to_stdout && (!o.plain || *o.plain == "-");
   run.plain.name = o.plain && *o.plain != "-" ? o.plain : std::nullopt;
   run.alphabet_out.name = run.alphabet_to_stdout ? std::nullopt : o.alphabet_out;
   run.report.name = run.report_to_stdout ? std::nullopt : o.report;
 
   std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", run.model_file}};
+  for (const std::string& c : run.plan.all_inputs)
+    if (c != o.cipher) inputs.push_back({"CIPHER", c});
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
   for (int n = 1; n <= kMaxKeyLen; ++n) {
     const std::string d = find_dictionary(n);
     if (d.empty()) continue;
     inputs.push_back({"dictionary", d});
     if (const long long size = regular_file_size(d); size > kMaxDictionaryBytes) {
-      complain("the dictionary " + in_quotes(d) + " holds " + std::to_string(size) +
-               " bytes; a dictionary is a list of words of at most 64 MB; nothing written");
+      fail(fill(tr("the dictionary %1 holds %2 bytes; a dictionary is a list of words of at most 64 MB; nothing written"),
+                {in_quotes(d), std::to_string(size)}));
       return Status::io_error;
     }
   }
   for (const Output* out : {&run.plain, &run.alphabet_out, &run.report})
     if (out->name) outputs.push_back({out->what, *out->name});
-  if (run.plain_to_stdout || o.json || run.report_to_stdout || run.alphabet_to_stdout)
+  if (run.plain_to_stdout || o.json || o.csv || run.report_to_stdout || run.alphabet_to_stdout)
     outputs.push_back({"standard output", "-"});
   if (const auto clash = output_that_is_input(outputs, inputs)) {
     const NamedFile& out = outputs[clash->first];
     const NamedFile& in = inputs[clash->second];
-    complain(out.what + (out.name == "-" ? "" : " " + in_quotes(out.name)) + " is the " +
-             (in.what == "CIPHER" ? std::string("ciphertext") : in.what) +
-             " file" + (in.name == out.name ? "" : " " + in_quotes(in.name)) + "; nothing written");
+    if (out.name == "-" && g_outcome) g_outcome->stdout_is_input = true;
+    // The output as given (standard output has no name), and the input named only where
+    // its name differs.
+    const std::string output = out.name == "-" ? std::string(tr("standard output"))
+                                               : fill(tr("%1 %2"), {out.what, in_quotes(out.name)});
+    const std::string input = in.what == "CIPHER" ? std::string(tr("the ciphertext file"))
+                                                  : fill(tr("the %1 file"), {in.what});
+    fail(in.name == out.name ? fill(tr("%1 is %2; nothing written"), {output, input})
+                             : fill(tr("%1 is %2 %3; nothing written"), {output, input, in_quotes(in.name)}));
     return Status::output_is_input;
   }
   if (const auto clash = outputs_that_are_one(outputs)) {
-    usage_error(outputs[clash->first].what + " and " + outputs[clash->second].what + " name one file, " +
-                in_quotes(outputs[clash->second].name));
+    fail_usage(fill(tr("%1 and %2 name one file, %3"), {outputs[clash->first].what, outputs[clash->second].what,
+                                                         in_quotes(outputs[clash->second].name)}));
     return Status::usage;
   }
   return std::nullopt;
@@ -243,10 +268,10 @@ std::optional<Status> load_inputs(Run& run) {
   }
   if (const ngram::ModelLoad m = ngram::load_model(run.model_file, run.model); m.status != ngram::ModelStatus::ok) {
     if (m.status == ngram::ModelStatus::missing)
-      complain("cannot read the model " + in_quotes(run.model_file) + ": " +
+      fail("cannot read the model " + in_quotes(run.model_file) + ": " +
                (m.error != 0 ? error_text(m.error) : m.message));
     else
-      complain("the model " + in_quotes(run.model_file) + " is damaged: " + m.message);
+      fail("the model " + in_quotes(run.model_file) + " is damaged: " + m.message);
     return Status::bad_model;
   }
   return std::nullopt;
@@ -259,13 +284,13 @@ std::optional<Status> read_first_pass(Run& run) {
   const std::string& input_name = run.input_name;
   if (const InputResult r = first_pass(o.cipher, run.input, run.scanner); r.fault != InputFault::none) {
     if (r.fault == InputFault::open)
-      complain("cannot open " + input_name + ": " + error_text(r.error));
+      fail("cannot open " + input_name + ": " + error_text(r.error));
     else if (r.fault == InputFault::spool)
-      complain("cannot keep a copy of " + input_name + " in a temporary file: " + error_text(r.error));
+      fail("cannot keep a copy of " + input_name + " in a temporary file: " + error_text(r.error));
     else if (r.error == ESTALE)
-      complain(input_name + " changed while it was read; nothing written");
+      fail(input_name + " changed while it was read; nothing written");
     else
-      complain("cannot read " + input_name + ": " + error_text(r.error));
+      fail("cannot read " + input_name + ": " + error_text(r.error));
     return Status::io_error;
   }
   run.in_enc = o.encoding.value_or(run.scanner.detected());
@@ -274,12 +299,12 @@ std::optional<Status> read_first_pass(Run& run) {
   run.letters = &letters;
   run.search = !(run.key && run.alphabet);
   if (letters.letters == 0) {
-    complain(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
+    fail(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
              encoding_name(run.in_enc) + "); nothing written");
     return Status::too_few_letters;
   }
   if (run.search && letters.letters < ngram::kMinLetters) {
-    complain(input_name + " holds " + std::to_string(letters.letters) + (letters.letters == 1 ? " letter" : " letters") +
+    fail(input_name + " holds " + std::to_string(letters.letters) + (letters.letters == 1 ? " letter" : " letters") +
              "; breaking the cipher needs at least " + std::to_string(ngram::kMinLetters) + "; nothing written");
     return Status::too_few_letters;
   }
@@ -288,9 +313,14 @@ std::optional<Status> read_first_pass(Run& run) {
 
 // The output files are made before the search, so that one that cannot be costs no time.
 std::optional<Status> open_outputs(Run& run) {
+  if (run.plan.new_file_only && run.plain.name && file_id(*run.plain.name).exists) {
+    fail(fill(tr("%1 exists already; nothing written for %2 (--force replaces it)"),
+              {in_quotes(*run.plain.name), run.input_name}));
+    return Status::output_exists;
+  }
   for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
     if (!out->name || out->file.open(*out->name)) continue;
-    complain("cannot create " + in_quotes(*out->name) + ": " + error_text(errno));
+    fail(fill(tr("cannot create %1: %2"), {in_quotes(*out->name), error_text(errno)}));
     return Status::io_error;
   }
   return std::nullopt;
@@ -318,12 +348,12 @@ std::optional<Status> run_search(Run& run) {
   run.result = run.search ? ngram::solve(run.model, sample, so) : known_solution(run.model, sample, *run.key, *run.alphabet);
   progress.clear();
   if (run.result.status == ngram::SolveStatus::too_short) {
-    complain(run.input_name + " holds too few letters to break the cipher: at least " +
-             std::to_string(ngram::kMinLetters) + " are needed; nothing written");
+    fail(fill(tr("%1 holds too few letters to break the cipher: at least %2 are needed; nothing written"),
+              {run.input_name, std::to_string(ngram::kMinLetters)}));
     return Status::too_few_letters;
   }
   if (run.result.status == ngram::SolveStatus::bad_options) {
-    usage_error("the options given contradict each other");
+    fail_usage(tr("the options given contradict each other"));
     return Status::usage;
   }
   run.shown_solution = shown(run.result, !run.key && !run.alphabet);
@@ -342,11 +372,14 @@ std::optional<Status> write_second_pass(Run& run) {
   AlphabetArray identity{};
   for (int q = 0; q < kLetters; ++q) identity[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
   DecipherStream cipher_preview(run.in_enc, Encoding::utf8, {0}, identity, true);
+  const bool json_plain = run.o.json && !run.o.no_plain;
+  DecipherStream plain_utf8(run.in_enc, Encoding::utf8, best.key, best.alphabet, true);
   AtomicFile& file = run.plain.file;
   const bool to_stdout = run.plain_to_stdout;
   std::uint64_t offset = 0;
   std::string chunk;
   bool stdout_ok = true;
+  if (to_stdout && !run.plan.header.empty()) stdout_ok = write_stdout(run.plan.header);
   const auto put = [&] {
     if (file.is_open()) file.write(chunk);
     else if (to_stdout && stdout_ok) stdout_ok = write_stdout(chunk);
@@ -361,15 +394,17 @@ std::optional<Status> write_second_pass(Run& run) {
     chunk.clear();
     plain.feed(p, n, chunk);
     put();
+    if (json_plain) plain_utf8.feed(p, n, run.json_plain);
   });
   chunk.clear();
   plain.finish(chunk);
   put();
+  if (json_plain) plain_utf8.finish(run.json_plain);
   if (second.fault != InputFault::none || plain.letters() != run.letters->letters) {
     if (second.fault != InputFault::none && second.error != ESTALE)
-      complain("cannot read " + run.input_name + " again: " + error_text(second.error));
+      fail(fill(tr("cannot read %1 again: %2"), {run.input_name, error_text(second.error)}));
     else
-      complain(run.input_name + " changed while it was read; nothing written");
+      fail(fill(tr("%1 changed while it was read; nothing written"), {run.input_name}));
     return Status::io_error;
   }
   if (!stdout_ok) return Status::io_error;
@@ -463,18 +498,22 @@ std::optional<Status> commit_outputs(Run& run) {
   if (run.report.file.is_open()) run.report.file.write(run.html);
   for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
     if (!out->file.is_open() || out->file.finish()) continue;
-    complain("cannot write " + in_quotes(*out->name) + ": " + error_text(errno));
+    fail(fill(tr("cannot write %1: %2"), {in_quotes(*out->name), error_text(errno)}));
     return Status::io_error;
   }
   if (run.report_to_stdout && !write_stdout(run.html)) return Status::io_error;
   if (run.alphabet_to_stdout && !write_stdout(alphabet_bytes)) return Status::io_error;
-  if (o.json &&
-      !write_stdout(summary_json(run.s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
-    return Status::io_error;
+  if (o.json) {
+    nlohmann::ordered_json j = summary_json(run.s);
+    if (!o.no_plain) j["plain"] = run.json_plain;
+    if (!write_stdout(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
+      return Status::io_error;
+    if (g_outcome) g_outcome->json_written = true;
+  }
   const EndingSignalsHeld held;
   for (Output* out : {&run.plain, &run.alphabet_out, &run.report}) {
     if (!out->file.is_open() || out->file.commit()) continue;
-    complain("cannot write " + in_quotes(*out->name) + ": " + error_text(errno));
+    fail(fill(tr("cannot write %1: %2"), {in_quotes(*out->name), error_text(errno)}));
     return Status::io_error;
   }
   return std::nullopt;
@@ -482,14 +521,36 @@ std::optional<Status> commit_outputs(Run& run) {
 
 }  // namespace
 
-Status run_solve(const Options& o) {
-  Run run(o);
+Status solve_one(const Options& o, const SolvePlan& plan, SolveOutcome& out) {
+  out = SolveOutcome{};
+  out.name = o.cipher;
+  g_outcome = &out;
+  Run run(o, plan);
+  std::optional<Status> failed;
   for (std::optional<Status> (*step)(Run&) : {check_key_word, check_files, load_inputs, read_first_pass,
                                                 open_outputs, run_search, write_second_pass})
-    if (const std::optional<Status> failed = step(run)) return *failed;
-  fill_summary(run);
-  if (const std::optional<Status> failed = commit_outputs(run)) return *failed;
-  if (!o.quiet) {
+    if ((failed = step(run))) break;
+  if (!failed) {
+    fill_summary(run);
+    failed = commit_outputs(run);
+  }
+  g_outcome = nullptr;
+  out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+  if (failed) {
+    out.status = *failed;
+    return *failed;
+  }
+  const RunRecord& r = run.s.record;
+  out.status = run.s.status;
+  out.finished = true;
+  out.letters = r.letters;
+  out.key_len = r.key_len;
+  out.key = r.key_word;
+  for (const int index : r.alphabet) put_letter(out.alphabet, index, true, Encoding::utf8);
+  out.confident = r.confident;
+  out.score = r.score;
+  out.output = run.s.plain;
+  if (!o.quiet && !plan.batch) {
     // The summary's letters in UTF-8, converted to the terminal's character set as written.
     Summary said = run.s;
     said.output_encoding = Encoding::utf8;

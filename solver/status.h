@@ -13,6 +13,7 @@ enum class Status : int {
   bad_key = 5,        // a key word that is not letters, or an alphabet file that is not 32 letters
   output_is_input = 6,  // an output file is one of the input files
   io_error = 7,       // a file could not be read or written, or the input changed while read
+  output_exists = 8,  // the plaintext's file in the output folder exists and --force is not given
 };
 
 inline int exit_code(Status s) { return static_cast<int>(s); }

@@ -68,8 +68,9 @@ std::string summary_text(const Summary& s) {
   else if (s.min_key_len == s.max_key_len) t += " (given)";
   else t += " (the best of " + range(s.min_key_len, s.max_key_len) + ")";
   t += "\n";
-  t += "key word:   " + in_encoding(r.key_word, e) + " (" + dictionary_note(s) + ")\n";
-  t += "alphabet:   " + in_encoding(alphabet_utf8(r), e) + (r.alphabet_given ? " (given)" : "") + "\n";
+  t += fill(tr("key word:   %1 (%2)"), {r.key_word, dictionary_note(s)}) + "\n";
+  t += (r.alphabet_given ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
+                         : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
   t += "score:      " + format("%.3f", r.score) + " nats a letter (Russian text " + format("%.3f", r.typical_russian) +
        ", random letters " + format("%.3f", r.typical_random) + ")\n";
   t += std::string("verdict:    ") + verdict_text(r.confident) + " (" + format("%.3f", s.threshold) +
@@ -139,6 +140,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"confidence", r.confidence},
       {"unsure_positions", unsure},
       {"unsure_below_nats", kUnsureBelowNats},
+      // The same bound in the unit of "confidence", nats a letter of the sample searched.
+      {"unsure_below", r.letters_used > 0 ? kUnsureBelowNats / static_cast<double>(r.letters_used) : 0.0},
       {"ic", ic},
       {"ic_reference", {{"band", {kIcBandLow, kIcBandHigh}}, {"russian", kIcRussian}, {"random", kIcRandom}}},
       {"lengths", lengths},

@@ -30,7 +30,7 @@ struct Summary {
 // The verdict in words: "looks like Russian" or "no confident solution".
 const char* verdict_text(bool confident);
 
-// The summary as lines of text, letters in the output encoding.
+// The summary as lines of text in UTF-8.
 std::string summary_text(const Summary& s);
 
 // The summary as one JSON object (strings in UTF-8).

@@ -15,7 +15,7 @@ cp "$golden/cipher.txt" "$work/cipher.txt"
 cd "$work"
 status=0
 MORVANE_DICT_DIR=$dict "$solver" --model "$model" --seed 1 --threads 2 --quiet --report report.html --json \
-  cipher.txt plain.txt > run.json || status=$?
+  cipher.txt -o plain.txt > run.json || status=$?
 if [ "$status" -ne 0 ]; then
   echo "FAIL: morvane-solve ended with status $status"
   exit 1

@@ -50,7 +50,7 @@ class BreakTest : public ::testing::Test {
     write_file("cipher.txt", c.cipher);
     std::vector<std::string> args{"--seed", "7", "--json", "--alphabet-out", "alph.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {"cipher.txt", "plain.txt"});
+    args.insert(args.end(), {"cipher.txt", "-o", "plain.txt"});
     const RunResult r = solve(args);
     plain = read_file("plain.txt");
     EXPECT_EQ(r.status, 0) << r.err;

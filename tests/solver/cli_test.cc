@@ -15,7 +15,7 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
   ScratchDir dir;
   RunResult r = run_program(binary(), {"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with("Usage: morvane-solve [OPTIONS] CIPHER [PLAIN]\n"));
+  EXPECT_TRUE(r.out.starts_with("Usage: morvane-solve [OPTIONS] CIPHER...\n"));
   EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
   EXPECT_EQ(r.err, "");
   r = run_program(binary(), {"--version"});
@@ -48,7 +48,7 @@ class ModelTest : public ::testing::Test {
 TEST_F(ModelTest, FoundInTheDictionaryFolder) {
   std::filesystem::create_directory("data");
   std::filesystem::copy_file(model_path(), "data/russian.model");
-  const RunResult r = run_program(binary(), {"--key", "ЛЕС", "--alphabet", "alph.txt", "--json", "cipher.txt", "plain.txt"},
+  const RunResult r = run_program(binary(), {"--key", "ЛЕС", "--alphabet", "alph.txt", "--json", "cipher.txt", "-o", "plain.txt"},
                                   {}, {{"MORVANE_DICT_DIR", dir.path + "/data"}});
   const auto j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << r.err;
@@ -67,7 +67,7 @@ TEST_F(ModelTest, TrainedFromTextsInBothEncodings) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("a model of 6000 letters"), std::string::npos) << r.err;
   r = run_program(binary(), {"--model", "mine.model", "--key", "ЛЕС", "--alphabet", "alph.txt", "--json", "cipher.txt",
-                             "plain.txt"});
+                             "-o", "plain.txt"});
   EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
   EXPECT_EQ(read_file("plain.txt"), cp("ПРОБНЫЙ ТЕКСТ"));
   EXPECT_EQ(other_files({"alph.txt", "cipher.txt", "one.txt", "two.txt", "mine.model", "plain.txt"}),
@@ -78,7 +78,7 @@ TEST_F(ModelTest, TrainedFromTextsInBothEncodings) {
 TEST_F(ModelTest, KeyWordInAnyForm) {
   write_file("yo.txt", encipher_layout(cp("ПРОБНЫЙ ТЕКСТ"), cp("ЕЛКА"), sample_alphabet()));
   for (const std::string& key : {std::string("ЕЛКА"), std::string("ёлка"), std::string("ЁлКа"), cp("ЕЛКА"), cp("ёлка")}) {
-    const RunResult r = solve({"--key", key, "--alphabet", "alph.txt", "--quiet", "yo.txt", "plain.txt"});
+    const RunResult r = solve({"--key", key, "--alphabet", "alph.txt", "--quiet", "yo.txt", "-o", "plain.txt"});
     EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
     EXPECT_EQ(read_file("plain.txt"), cp("ПРОБНЫЙ ТЕКСТ")) << cp866_to_utf8(key);
   }
@@ -87,7 +87,7 @@ TEST_F(ModelTest, KeyWordInAnyForm) {
 // The progress line appears on a pipe only when asked for, rewritten in place.
 TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   write_file("long.txt", uniform_letters(400, 3));
-  const std::vector<std::string> args{"--key-length", "2", "--seed", "3", "long.txt", "plain.txt"};
+  const std::vector<std::string> args{"--key-length", "2", "--seed", "3", "long.txt", "-o", "plain.txt"};
   RunResult quiet = solve(args);
   EXPECT_EQ(quiet.err.find('\r'), std::string::npos) << quiet.err;
   std::vector<std::string> with = args;

@@ -189,7 +189,7 @@ TEST_F(EncodingRunTest, SameProseBrokenInEachEncoding) {
     for (const Encoding e : morvane::solver::kEncodings) {
       SCOPED_TRACE(morvane::solver::encoding_name(e));
       write_file("cipher.txt", in_encoding(cipher, e));
-      const RunResult r = solve({"--seed", "3", "--json", "cipher.txt", "plain.txt"});
+      const RunResult r = solve({"--seed", "3", "--json", "cipher.txt", "-o", "plain.txt"});
       ASSERT_EQ(r.status, 0) << r.err;
       const auto j = nlohmann::json::parse(r.out);
       EXPECT_EQ(j["input"]["encoding"], morvane::solver::encoding_name(e));
@@ -221,7 +221,7 @@ TEST_F(EncodingRunTest, SummaryInUtf8AndOutputEncodingForThePlaintextOnly) {
     SCOPED_TRACE(std::string(locale) + " " + output);
     std::vector<std::string> args{"--key", "КОТ", "--alphabet", "alph.txt"};
     if (*output) args.insert(args.end(), {"--output-encoding", output});
-    args.insert(args.end(), {"cipher.txt", "plain.txt"});
+    args.insert(args.end(), {"cipher.txt", "-o", "plain.txt"});
     const RunResult r = solve(args, {}, {{"LC_ALL", locale}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("key word:   КОТ"), std::string::npos) << r.err;
@@ -250,7 +250,7 @@ TEST_F(EncodingRunTest, AlphabetAsStringOrFileInAnyEncoding) {
   for (const std::string& given : {std::string("a866.txt"), std::string("a1251.txt"), std::string("akoi.txt"),
                                    std::string("autf8.txt"), cp866_to_utf8(alphabet), lower_utf8}) {
     SCOPED_TRACE(given);
-    const RunResult r = solve({"--key", "КОТ", "--alphabet", given, "--quiet", "cipher.txt", "plain.txt"});
+    const RunResult r = solve({"--key", "КОТ", "--alphabet", given, "--quiet", "cipher.txt", "-o", "plain.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file("plain.txt"), plain);
   }
@@ -258,7 +258,7 @@ TEST_F(EncodingRunTest, AlphabetAsStringOrFileInAnyEncoding) {
   std::string other = alphabet;
   std::swap(other[0], other[1]);
   write_file(cp866_to_utf8(alphabet), other);
-  const RunResult r = solve({"--key", "КОТ", "--alphabet", cp866_to_utf8(alphabet), "--quiet", "cipher.txt", "plain.txt"});
+  const RunResult r = solve({"--key", "КОТ", "--alphabet", cp866_to_utf8(alphabet), "--quiet", "cipher.txt", "-o", "plain.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(read_file("plain.txt"), plain);
 }
@@ -284,7 +284,7 @@ TEST_F(EncodingRunTest, AlphabetErrorsSayWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);
-    const RunResult r = solve({"--key", "КОТ", "--alphabet", c.operand, "cipher.txt", "plain.txt"});
+    const RunResult r = solve({"--key", "КОТ", "--alphabet", c.operand, "cipher.txt", "-o", "plain.txt"});
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

@@ -56,13 +56,13 @@ TEST_F(FileSafety, AFailedRunReplacesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"$S $KA --alphabet-out /dev/full c.txt p.txt", 7, "cannot write '/dev/full': No space left on device\n"},
-      {"$S $KA --report /dev/full --alphabet-out a.txt c.txt p.txt", 7, "cannot write '/dev/full'"},
-      {"$S $KA --json --alphabet-out a.txt c.txt p.txt > /dev/full", 7, "cannot write to standard output"},
-      {"$S $KA --report - --alphabet-out a.txt c.txt p.txt > /dev/full", 7, "cannot write to standard output"},
-      {"$S $KA --report '' c.txt p.txt", 2, "--report is an empty file name\n"},
-      {"$S $KA --alphabet-out '' c.txt p.txt", 2, "--alphabet-out is an empty file name\n"},
-      {"$S $KA c.txt ''", 2, "PLAIN is an empty file name\n"},
+      {"$S $KA --alphabet-out /dev/full c.txt -o p.txt", 7, "cannot write '/dev/full': No space left on device\n"},
+      {"$S $KA --report /dev/full --alphabet-out a.txt c.txt -o p.txt", 7, "cannot write '/dev/full'"},
+      {"$S $KA --json --alphabet-out a.txt c.txt -o p.txt > /dev/full", 7, "cannot write to standard output"},
+      {"$S $KA --report - --alphabet-out a.txt c.txt -o p.txt > /dev/full", 7, "cannot write to standard output"},
+      {"$S $KA --report '' c.txt -o p.txt", 2, "--report is an empty file name\n"},
+      {"$S $KA --alphabet-out '' c.txt -o p.txt", 2, "--alphabet-out is an empty file name\n"},
+      {"$S $KA c.txt -o ''", 2, "--output is an empty file name\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -85,9 +85,9 @@ TEST_F(FileSafety, StandardOutputThatIsAnInputIsRefused) {
   const Case cases[] = {
       {"$S $KA c.txt >> c.txt", "standard output is the ciphertext file 'c.txt'; nothing written\n"},
       {"$S $KA c.txt 1<> c.txt", "standard output is the ciphertext file 'c.txt'; nothing written\n"},
-      {"$S $KA --json c.txt p.txt >> c.txt", "standard output is the ciphertext file 'c.txt'; nothing written\n"},
+      {"$S $KA --json c.txt -o p.txt >> c.txt", "standard output is the ciphertext file 'c.txt'; nothing written\n"},
       {"$S $KA c.txt >> m.model", "standard output is the --model file 'm.model'; nothing written\n"},
-      {"$S $KA --report - c.txt p.txt >> alph.txt", "standard output is the --alphabet file 'alph.txt'; nothing written\n"},
+      {"$S $KA --report - c.txt -o p.txt >> alph.txt", "standard output is the --alphabet file 'alph.txt'; nothing written\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -107,18 +107,18 @@ TEST_F(FileSafety, StandardOutputThatIsAnInputIsRefused) {
 // replaced: a pipe gets the bytes, a file opened to append is appended to, and a file
 // deleted while open on a descriptor gets them too.
 TEST_F(FileSafety, DescriptorNamesAreWrittenWhereTheyStand) {
-  const RunResult piped = shell("$S $KA c.txt /dev/stdout | wc -c");
+  const RunResult piped = shell("$S $KA c.txt -o /dev/stdout | wc -c");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(std::stoul(piped.out), plain.size());
 
   write_file("log.txt", "LOG\n");
-  const RunResult appended = shell("$S $KA c.txt /dev/stdout >> log.txt && $S $KA c.txt /proc/self/fd/1 >> log.txt");
+  const RunResult appended = shell("$S $KA c.txt -o /dev/stdout >> log.txt && $S $KA c.txt -o /proc/self/fd/1 >> log.txt");
   EXPECT_TRUE(appended.status == 0 || appended.status == 1) << appended.err;
   EXPECT_EQ(read_file("log.txt"), "LOG\n" + plain + plain);
   EXPECT_TRUE(fs::is_regular_file("log.txt"));
 
   const RunResult deleted =
-      shell("exec 3> gone.txt 4< gone.txt; rm gone.txt; $S $KA c.txt /proc/self/fd/3 && cat <&4");
+      shell("exec 3> gone.txt 4< gone.txt; rm gone.txt; $S $KA c.txt -o /proc/self/fd/3 && cat <&4");
   EXPECT_TRUE(deleted.status == 0 || deleted.status == 1) << deleted.err;
   EXPECT_EQ(deleted.out, plain);
   EXPECT_EQ(other_files(known), (std::vector<std::string>{"log.txt"}));
@@ -126,14 +126,14 @@ TEST_F(FileSafety, DescriptorNamesAreWrittenWhereTheyStand) {
 
 // "-" is standard output for every output that can take it; two on it are refused.
 TEST_F(FileSafety, DashIsStandardOutput) {
-  const RunResult alphabet = shell("$S $KA --alphabet-out - c.txt p.txt");
+  const RunResult alphabet = shell("$S $KA --alphabet-out - c.txt -o p.txt");
   EXPECT_TRUE(alphabet.status == 0 || alphabet.status == 1) << alphabet.err;
   EXPECT_EQ(alphabet.out, test_alphabet());
   EXPECT_EQ(read_file("p.txt"), plain);
   EXPECT_EQ(other_files(known), std::vector<std::string>{});
 
-  for (const char* both : {"$S $KA --alphabet-out - c.txt", "$S $KA --alphabet-out - c.txt -",
-                           "$S $KA --alphabet-out - --json c.txt p.txt", "$S $KA --alphabet-out - --report - c.txt p.txt"}) {
+  for (const char* both : {"$S $KA --alphabet-out - c.txt", "$S $KA --alphabet-out - c.txt -o -",
+                           "$S $KA --alphabet-out - --json c.txt -o p.txt", "$S $KA --alphabet-out - --report - c.txt -o p.txt"}) {
     SCOPED_TRACE(both);
     const RunResult r = shell(both);
     EXPECT_EQ(r.status, 2) << r.err;
@@ -148,7 +148,7 @@ TEST_F(FileSafety, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
   EXPECT_TRUE(closed_out.status == 0 || closed_out.status == 1) << closed_out.err;
   EXPECT_EQ(read_file("al.txt"), test_alphabet());
 
-  const RunResult closed_err = shell("$S -m m.model --progress -l 1-2 -s 1 c.txt p.txt 2>&-");
+  const RunResult closed_err = shell("$S -m m.model --progress -l 1-2 -s 1 c.txt -o p.txt 2>&-");
   EXPECT_TRUE(closed_err.status == 0 || closed_err.status == 1);
   EXPECT_EQ(read_file("p.txt").find("morvane-solve"), std::string::npos);
   EXPECT_EQ(read_file("p.txt").size(), plain.size());
@@ -159,7 +159,7 @@ TEST_F(FileSafety, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
 TEST_F(FileSafety, AReadOnlyPlainFollowsAccess) {
   ::chmod("p.txt", 0444);
   const bool writable = ::access("p.txt", W_OK) == 0;
-  const RunResult r = shell("$S $KA c.txt p.txt");
+  const RunResult r = shell("$S $KA c.txt -o p.txt");
   if (writable) {
     EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
     EXPECT_EQ(read_file("p.txt"), plain);
@@ -179,7 +179,7 @@ TEST_F(FileSafety, AReadOnlyPlainFollowsAccess) {
   ::chmod(".", 0777);
   write_file("p.txt", "OLD\n");
   ::chmod("p.txt", 0444);
-  const RunResult as_nobody = shell("setpriv --reuid=65534 --regid=65534 --clear-groups $S $KA c.txt p.txt");
+  const RunResult as_nobody = shell("setpriv --reuid=65534 --regid=65534 --clear-groups $S $KA c.txt -o p.txt");
   EXPECT_EQ(as_nobody.status, 7) << as_nobody.err;
   EXPECT_EQ(as_nobody.err, "morvane-solve: cannot create 'p.txt': Permission denied\n");
   EXPECT_EQ(read_file("p.txt"), "OLD\n");
@@ -189,7 +189,7 @@ TEST_F(FileSafety, AReadOnlyPlainFollowsAccess) {
 // A model that is a pipe is refused at once, not waited on.
 TEST_F(FileSafety, AModelThatIsNoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo("pipe.model", 0600), 0);
-  const RunResult r = shell("$S -q -m pipe.model c.txt p.txt");
+  const RunResult r = shell("$S -q -m pipe.model c.txt -o p.txt");
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err, "morvane-solve: cannot read the model 'pipe.model': not a regular file\n");
@@ -203,7 +203,7 @@ TEST_F(FileSafety, AnOversizedDictionaryIsRefused) {
     std::ofstream big("dict/5.");
   }
   fs::resize_file("dict/5.", (64ull << 20) + 1);  // sparse: no disk is spent
-  const RunResult r = shell("$S $KA c.txt p.txt", {{"MORVANE_DICT_DIR", "dict"}});
+  const RunResult r = shell("$S $KA c.txt -o p.txt", {{"MORVANE_DICT_DIR", "dict"}});
   EXPECT_EQ(r.status, 7);
   EXPECT_EQ(r.err, "morvane-solve: the dictionary 'dict/5.' holds 67108865 bytes; a dictionary is a list of words "
                    "of at most 64 MB; nothing written\n");
@@ -213,7 +213,7 @@ TEST_F(FileSafety, AnOversizedDictionaryIsRefused) {
 // The size limit of ulimit -f ends the run by SIGXFSZ, with its temporary file removed.
 TEST_F(FileSafety, TheFileSizeLimitEndsTheRunCleanly) {
   write_file("big.txt", std::string(200000, static_cast<char>(0x80)));
-  const RunResult r = shell("ulimit -f 8; $S $KA big.txt p.txt; echo $?");
+  const RunResult r = shell("ulimit -f 8; $S $KA big.txt -o p.txt; echo $?");
   EXPECT_EQ(r.out, std::to_string(128 + SIGXFSZ) + "\n");
   EXPECT_EQ(read_file("p.txt"), "OLD\n");
   EXPECT_EQ(other_files(known), (std::vector<std::string>{"big.txt"}));
@@ -227,8 +227,8 @@ TEST_F(FileSafety, OutOfMemoryOrThreadsLeavesNoTemporaryFile) {
   GTEST_SKIP() << "no limit of virtual memory under AddressSanitizer";
 #endif
   write_file("long.txt", uniform_letters(400, 3));
-  for (const char* script : {"ulimit -v 200000; $S -q -m m.model -j 1024 -l 1-2 -s 1 long.txt p.txt",
-                             "ulimit -v 12000; $S -q -m m.model -l 1-2 -s 1 long.txt p.txt"}) {
+  for (const char* script : {"ulimit -v 200000; $S -q -m m.model -j 1024 -l 1-2 -s 1 long.txt -o p.txt",
+                             "ulimit -v 12000; $S -q -m m.model -l 1-2 -s 1 long.txt -o p.txt"}) {
     SCOPED_TRACE(script);
     write_file("p.txt", "OLD\n");
     const RunResult r = shell(script);

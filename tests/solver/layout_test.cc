@@ -97,7 +97,7 @@ TEST_P(LayoutTest, PlaintextKeepsLayoutAndCase) {
   std::vector<std::string> args{"--key", "ГОРИЗОНТ", "--alphabet", "alph.txt", "--quiet"};
   if (*c.out_option) args.insert(args.end(), {"--output-encoding", c.out_option});
   args.push_back(c.use_stdin ? "-" : "cipher.txt");
-  if (!c.use_stdout) args.push_back("plain.txt");
+  if (!c.use_stdout) args.insert(args.end(), {"-o", "plain.txt"});
   const RunResult r = solve(args, c.use_stdin ? std::string_view(cipher) : std::string_view());
   EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
   EXPECT_EQ(r.err, "");
@@ -144,7 +144,7 @@ TEST_P(DetectTest, ReadsInTheRightEncoding) {
   write_file("cipher.txt", c.text);
   std::vector<std::string> args{"--key", "КОТ", "--alphabet", "alph.txt", "--json"};
   if (*c.force) args.insert(args.end(), {"--encoding", c.force});
-  args.insert(args.end(), {"cipher.txt", "plain.txt"});
+  args.insert(args.end(), {"cipher.txt", "-o", "plain.txt"});
   const RunResult r = solve(args);
   const auto j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << r.err;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,7 +30,17 @@ TEST(OptionsTest, UsageErrors) {
   };
   const Case cases[] = {
       {{}, "missing CIPHER"},
-      {{"c", "p", "q"}, "too many operands: 'q'"},
+      {{"c", "-", "q", "-"}, "standard input '-' is given more than once"},
+      {{"-o", "p", "c", "d"}, "-o 'p' names one file, but 2 ciphertexts are given; name a folder with -o DIR/ or --output-dir DIR"},
+      {{"-o", "d/", "--output-dir", "e", "c"}, "-o and --output-dir both name the output folder"},
+      {{"--report", "r.html", "c", "d"}, "--report writes the page of one ciphertext, but 2 are given"},
+      {{"--alphabet-out", "a.txt", "-o", "o/", "c", "d"}, "--alphabet-out writes the alphabet of one ciphertext, but 2 are given"},
+      {{"--json", "--csv", "c"}, "--json and --csv both want standard output"},
+      {{"--no-plain", "c"}, "--no-plain is only for --json"},
+      {{"--force", "-o", "p.txt", "c"}, "--force is only for an output folder (-o DIR/ or --output-dir DIR)"},
+      {{"--csv", "-o", "-", "c"}, "--csv and -o - both want standard output"},
+      {{"--csv", "--report", "-", "c"}, "--csv and --report - both want standard output"},
+      {{"--output-dir", "", "c"}, "--output-dir is an empty file name"},
       {{"-l", "0", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '0'"},
       {{"-l", "5-3", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '5-3'"},
       {{"-l", "1-17", "c"}, "--key-length takes N or A-B with 1 <= A <= B <= 16, not '1-17'"},
@@ -45,16 +56,17 @@ TEST(OptionsTest, UsageErrors) {
       {{"--json=1", "c"}, "option '--json' takes no value"},
       {{"c", "-k"}, "option -k needs a value"},
       {{"--json", "--report", "-", "c"}, "--json and --report - both want standard output"},
-      {{"--json", "c", "-"}, "--json and PLAIN '-' both want standard output"},
-      {{"--report", "-", "c", "-"}, "--report - and PLAIN '-' both want standard output"},
-      {{"--alphabet-out", "-", "c"}, "--alphabet-out - and the plaintext both want standard output; name PLAIN"},
-      {{"--alphabet-out", "-", "c", "-"}, "--alphabet-out - and PLAIN '-' both want standard output"},
-      {{"--alphabet-out", "-", "--json", "c", "p"}, "--json and --alphabet-out - both want standard output"},
+      {{"--json", "c", "-o", "-"}, "--json and -o - both want standard output"},
+      {{"--report", "-", "c", "-o", "-"}, "--report - and -o - both want standard output"},
+      {{"--alphabet-out", "-", "c"}, "--alphabet-out - and the plaintext both want standard output; name a file with -o FILE"},
+      {{"--alphabet-out", "-", "c", "-o", "-"}, "--alphabet-out - and -o - both want standard output"},
+      {{"--alphabet-out", "-", "--json", "c", "-o", "p"}, "--json and --alphabet-out - both want standard output"},
       {{"-a", "a.txt", "--alphabet-out", "a.txt", "c"}, "--alphabet-out names the alphabet file given"},
       {{"--report", "", "c"}, "--report is an empty file name"},
       {{"-m", "", "c"}, "--model is an empty file name"},
       {{"", "p"}, "CIPHER is an empty file name"},
-      {{"c", ""}, "PLAIN is an empty file name"},
+      {{"c", "-o", ""}, "--output is an empty file name"},
+      {{"c", ""}, "CIPHER is an empty file name"},
       {{"--train", "t"}, "--train needs --model-out FILE"},
       {{"--train", "--model-out", "m"}, "--train needs at least one TEXT"},
       {{"--train", "--model-out", "m", "-k", "АБ", "t"}, "--key has no meaning with --train"},
@@ -72,7 +84,7 @@ TEST(OptionsTest, UsageErrors) {
 
 TEST(OptionsTest, ChoicesGiven) {
   ParsedCommandLine r = parse({"-k", "КЛЮЧ", "-l", "3-7", "-a", "a.txt", "--alphabet-out", "-", "-s", "42",
-                               "-j", "3", "--top", "5", "--report=r.html", "--encoding", "cp866", "-q", "c.txt", "p.txt"});
+                               "-j", "3", "--top", "5", "--report=r.html", "--encoding", "cp866", "-q", "c.txt", "-o", "p.txt"});
   ASSERT_EQ(r.action, Action::run) << r.error;
   const Options& o = r.options;
   EXPECT_EQ(o.cipher, "c.txt");
@@ -96,6 +108,20 @@ TEST(OptionsTest, ChoicesGiven) {
   EXPECT_TRUE(r.options.train);
   EXPECT_EQ(r.options.model_out, "-");
   EXPECT_EQ(r.options.texts, (std::vector<std::string>{"a.txt", "-"}));
+
+  // Every operand is a ciphertext; -o names a folder when it ends with a slash or is one.
+  test::ScratchDir dir;
+  std::filesystem::create_directory("out");
+  for (const char* out : {"out", "out/", "new/"}) {
+    r = parse({"-o", out, "a.txt", "-", "b/c.txt"});
+    ASSERT_EQ(r.action, Action::run) << r.error;
+    EXPECT_EQ(r.options.ciphers, (std::vector<std::string>{"a.txt", "-", "b/c.txt"}));
+    EXPECT_EQ(r.options.output_dir, out);
+    EXPECT_FALSE(r.options.plain.has_value());
+  }
+  EXPECT_EQ(output_name("out", "b/c.txt"), "out/c.txt");
+  EXPECT_EQ(output_name("out/", "a.txt"), "out/a.txt");
+  EXPECT_EQ(output_name("out", "-"), "out/stdin.txt");
 
   r = parse({"-"});
   ASSERT_EQ(r.action, Action::run);

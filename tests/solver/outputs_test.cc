@@ -50,7 +50,7 @@ TEST_F(OutputsTest, ReplacesTargetsKeepingModesAndLinks) {
   write_file("alph-out.txt", "old");
   ::chmod("alph-out.txt", 0600);
   std::vector<std::string> args = given;
-  args.insert(args.end(), {"--alphabet-out", "alph-out.txt", "--report", "report.html", "cipher.txt", "link.txt"});
+  args.insert(args.end(), {"--alphabet-out", "alph-out.txt", "--report", "report.html", "cipher.txt", "-o", "link.txt"});
   const RunResult r = solve(args);
   EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
   EXPECT_EQ(read_file("real.txt"), plain);
@@ -67,7 +67,7 @@ TEST_F(OutputsTest, ReplacesTargetsKeepingModesAndLinks) {
 
 TEST_F(OutputsTest, ReportToStandardOutput) {
   std::vector<std::string> args = given;
-  args.insert(args.end(), {"--report", "-", "cipher.txt", "plain.txt"});
+  args.insert(args.end(), {"--report", "-", "cipher.txt", "-o", "plain.txt"});
   const RunResult r = solve(args);
   EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
   EXPECT_TRUE(r.out.starts_with("<!DOCTYPE html>"));
@@ -78,7 +78,7 @@ TEST_F(OutputsTest, ReportToStandardOutput) {
 TEST_F(OutputsTest, WriteErrorsAreReported) {
   write_file("alph-out.txt", "old");
   std::vector<std::string> to_full = given;
-  to_full.insert(to_full.end(), {"--alphabet-out", "alph-out.txt", "cipher.txt", "/dev/full"});
+  to_full.insert(to_full.end(), {"--alphabet-out", "alph-out.txt", "cipher.txt", "-o", "/dev/full"});
   RunResult r = solve(to_full);
   EXPECT_EQ(r.status, 7);
   EXPECT_NE(r.err.find("cannot write '/dev/full'"), std::string::npos) << r.err;
@@ -111,7 +111,7 @@ TEST_P(InterruptTest, LeavesEveryFileAsItWas) {
   write_file("alph-out.txt", "old alphabet");
   std::vector<std::string> args{binary(),       "--model",          model_path(), "--seed",      "1",
                                 "--threads",    "1",                "--alphabet-out", "alph-out.txt", "--report",
-                                "report.html",  "cipher.txt",       "plain.txt"};
+                                "report.html",  "cipher.txt",       "-o", "plain.txt"};
   std::vector<char*> argv = c_strings(args);
   std::vector<std::string> env = child_environment({{"MORVANE_DICT_DIR", dict_dir()}});
   std::vector<char*> envp = c_strings(env);
@@ -142,7 +142,7 @@ TEST_P(InterruptTest, LeavesEveryFileAsItWas) {
 TEST_F(InterruptTest, IgnoredSignalsStayIgnored) {
   write_file("cipher.txt", uniform_letters(3000, 9));
   std::vector<std::string> args{binary(), "--model", model_path(), "--seed", "1", "--threads", "1",
-                                "-q",     "cipher.txt", "plain.txt"};
+                                "-q",     "cipher.txt", "-o", "plain.txt"};
   std::vector<char*> argv = c_strings(args);
   std::vector<std::string> env = child_environment({{"MORVANE_DICT_DIR", dict_dir()}});
   std::vector<char*> envp = c_strings(env);
