@@ -32,19 +32,22 @@ std::string alphabet_utf8(const RunRecord& r) {
 std::string dictionary_note(const Summary& s) {
   const RunRecord& r = s.record;
   const std::string len = std::to_string(r.key_len);
-  if (r.key_given) return "given";
-  if (r.alphabet_given) return "the alphabet was given, so the key cannot be rotated";
+  if (r.key_given) return tr("given");
+  if (r.alphabet_given) return tr("the alphabet was given, so the key cannot be rotated");
   switch (r.rotation.found) {
-    case DictionaryFound::found:
-      return "found in the dictionary " + len + "." +
-             (r.rotation.words_found > 1 ? " (" + std::to_string(r.rotation.words_found) + " rotations' words are there)" : "") +
-             (r.key_from_words ? "; found by trying its words as keys" : "");
-    case DictionaryFound::not_found: return "no rotation's word is in the dictionary " + len + ".";
-    case DictionaryFound::no_dictionary: return "no dictionary of " + len + "-letter words";
-    case DictionaryFound::unreadable: return "the dictionary " + r.rotation.dictionary + " could not be read";
+    case DictionaryFound::found: {
+      std::string note = r.rotation.words_found > 1
+                             ? fill(tr("found in the dictionary %1. (%2 rotations' words are there)"),
+                                    {len, std::to_string(r.rotation.words_found)})
+                             : fill(tr("found in the dictionary %1."), {len});
+      return r.key_from_words ? fill(tr("%1; found by trying its words as keys"), {note}) : note;
+    }
+    case DictionaryFound::not_found: return fill(tr("no rotation's word is in the dictionary %1."), {len});
+    case DictionaryFound::no_dictionary: return fill(tr("no dictionary of %1-letter words"), {len});
+    case DictionaryFound::unreadable: return fill(tr("the dictionary %1 could not be read"), {r.rotation.dictionary});
     case DictionaryFound::not_checked: break;
   }
-  return "not checked";
+  return tr("not checked");
 }
 
 std::string range(int lo, int hi) {
@@ -59,22 +62,28 @@ std::string summary_text(const Summary& s) {
   const RunRecord& r = s.record;
   const Encoding e = s.output_encoding;
   std::string t;
-  t += "input:      " + (r.input_name == "-" ? std::string("standard input") : r.input_name) + ", " + std::to_string(r.letters) + " letters, " +
-       fill(r.encoding_detected ? tr("%1 (detected)") : tr("%1 (given)"), {r.encoding});
-  if (r.letters_used < r.letters) t += " (the first " + std::to_string(r.letters_used) + " searched)";
-  t += "\n";
-  t += "key length: " + std::to_string(r.key_len);
-  if (r.key_given) t += " (from the key given)";
-  else if (s.min_key_len == s.max_key_len) t += " (given)";
-  else t += " (the best of " + range(s.min_key_len, s.max_key_len) + ")";
+  const std::string name = r.input_name == "-" ? std::string(tr("standard input")) : r.input_name;
+  const std::string encoding = fill(r.encoding_detected ? tr("%1 (detected)") : tr("%1 (given)"), {r.encoding});
+  t += (r.letters_used < r.letters
+            ? fill(tr("input:      %1, %2 letters, %3 (the first %4 searched)"),
+                   {name, std::to_string(r.letters), encoding, std::to_string(r.letters_used)})
+            : fill(tr("input:      %1, %2 letters, %3"), {name, std::to_string(r.letters), encoding})) +
+       "\n";
+  const std::string length = std::to_string(r.key_len);
+  if (r.key_given) t += fill(tr("key length: %1 (from the key given)"), {length});
+  else if (s.min_key_len == s.max_key_len) t += fill(tr("key length: %1 (given)"), {length});
+  else t += fill(tr("key length: %1 (the best of %2)"), {length, range(s.min_key_len, s.max_key_len)});
   t += "\n";
   t += fill(tr("key word:   %1 (%2)"), {r.key_word, dictionary_note(s)}) + "\n";
   t += (r.alphabet_given ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
                          : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
-  t += "score:      " + format("%.3f", r.score) + " nats a letter (Russian text " + format("%.3f", r.typical_russian) +
-       ", random letters " + format("%.3f", r.typical_random) + ")\n";
-  t += std::string("verdict:    ") + verdict_text(r.confident) + " (" + format("%.3f", s.threshold) +
-       " needed at this length)\n";
+  t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
+            {format("%.3f", r.score), format("%.3f", r.typical_russian), format("%.3f", r.typical_random)}) +
+       "\n";
+  t += fill(r.confident ? tr("verdict:    looks like Russian (%1 needed at this length)")
+                        : tr("verdict:    no confident solution (%1 needed at this length)"),
+            {format("%.3f", s.threshold)}) +
+       "\n";
   if (s.show_top && !r.top.empty()) {
     t += "candidates:\n";
     for (std::size_t i = 0; i < r.top.size(); ++i) {
@@ -83,9 +92,14 @@ std::string summary_text(const Summary& s) {
       t += line + in_encoding(r.top[i].key_word, e) + "\n";
     }
   }
-  if (s.searched) t += "seed:       " + std::to_string(r.seed) + (r.seed_given ? "" : " (drawn; --seed " + std::to_string(r.seed) + " repeats the run)") + "\n";
-  t += "time:       " + format("%.2f", r.seconds) + " s, " + std::to_string(r.threads) +
-       (r.threads == 1 ? " thread\n" : " threads\n");
+  const std::string seed = std::to_string(r.seed);
+  if (s.searched)
+    t += (r.seed_given ? fill(tr("seed:       %1"), {seed})
+                       : fill(tr("seed:       %1 (drawn; --seed %1 repeats the run)"), {seed})) +
+         "\n";
+  t += fill(r.threads == 1 ? tr("time:       %1 s, %2 thread") : tr("time:       %1 s, %2 threads"),
+            {format("%.2f", r.seconds), std::to_string(r.threads)}) +
+       "\n";
   return t;
 }
 
