@@ -107,6 +107,7 @@ int finish(int status) {
   discard_written();
   text_close(g.source);
   text_close(g.dict);
+  end_terminal_line();
   const int out_error = flush_console();
   if (out_error != 0) {
     report("\nConsole output write error!", out_error);

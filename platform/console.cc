@@ -28,6 +28,10 @@ struct termios saved_mode;
 struct termios key_mode;
 volatile std::sig_atomic_t raw_fd = -1;  // the descriptor in a key wait, -1 if none
 
+// The last byte written to a terminal through console.out or console.err (a line end
+// before anything is written), so that the run can end with the cursor at a line's start.
+char last_on_terminal = '\n';
+
 bool is_tty(std::FILE* f) {
   const int fd = f ? ::fileno(f) : -1;
   return fd >= 0 && ::isatty(fd) == 1;
@@ -43,6 +47,8 @@ void write_text(std::FILE* f, bool utf8, std::string_view text) {
   const std::string_view bytes = utf8 ? std::string_view(u) : text;
   errno = 0;
   note_result(f, std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+  if (!bytes.empty() && ((f == console.out && console.out_tty) || (f == console.err && console.err_tty)))
+    last_on_terminal = bytes.back();
 }
 
 std::string format(const char* fmt, std::va_list ap) {
@@ -123,6 +129,7 @@ void console_init() {
     console.err_utf8 = utf8_locale && is_tty(console.err);
   }
   console.out_tty = is_tty(console.out);
+  console.err_tty = is_tty(console.err);
 }
 
 void say(const char* fmt, ...) {
@@ -147,6 +154,10 @@ int flush_console() {
   note_result(console.out, std::fflush(console.out) == 0 && !std::ferror(console.out));
   std::fflush(console.err);
   return console.out_error;
+}
+
+void end_terminal_line() {
+  if (console.out_tty && last_on_terminal != '\n') write_text(console.out, false, "\n");
 }
 
 void clear_screen() { write_text(console.out, false, console.out_tty ? "\x1b[H\x1b[2J" : "\f"); }

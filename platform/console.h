@@ -21,6 +21,7 @@ struct Console {
   bool out_utf8 = false;    // out takes UTF-8 instead of code page 866
   bool err_utf8 = false;    // err takes UTF-8 instead of code page 866
   bool out_tty = false;     // out is a terminal (screen clearing by escape codes)
+  bool err_tty = false;     // err is a terminal
   int out_error = 0;        // errno of the first write to out that failed, 0 if none
 };
 
@@ -39,6 +40,11 @@ void say_text(const char* text);
 
 // Formatted text to the error stream.
 void say_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Ends the line on the terminal of standard output when the last text written to a
+// terminal left the cursor within a line, so that what comes next (the shell's prompt)
+// starts a line of its own; nothing on a pipe or a file.
+void end_terminal_line();
 
 void clear_screen();
 

@@ -65,7 +65,7 @@ TEST_F(Terminal, KeyWaitWithoutEchoThenEnterContinuesAndModeIsRestored) {
   const RunResult r = run.finish();
   EXPECT_EQ(r.status, 0);
   // No echo of the key: the alphabet follows the message at once.
-  EXPECT_EQ(r.out, with_crlf(fallback + echo_of(kMixed) + done));
+  EXPECT_EQ(r.out, with_crlf(fallback + echo_of(kMixed) + done + "\n"));
   expect_same_mode(run.mode(), run.mode_before());
   EXPECT_EQ(read_file("cipher.txt"), cp("НПДЧБС"));
 }
@@ -87,7 +87,7 @@ TEST_F(Terminal, KeyOfSeveralBytesIsOneKey) {
     }
     const RunResult r = run.finish();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, with_crlf(fallback + echo_of(kMixed) + done));
+    EXPECT_EQ(r.out, with_crlf(fallback + echo_of(kMixed) + done + "\n"));
     expect_same_mode(run.mode(), run.mode_before());
     // Nothing of the key is left for whoever reads the terminal next.
     run.send("rest\n");
@@ -144,7 +144,7 @@ TEST_F(Terminal, OutputFollowsTheLocaleUnlessOverridden) {
     run.send("\r");
     const RunResult r = run.finish();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, with_crlf(c.utf8 ? fallback_utf8 + echo_utf8 + done_utf8 : fallback + echo_of(kMixed) + done));
+    EXPECT_EQ(r.out, with_crlf((c.utf8 ? fallback_utf8 + echo_utf8 + done_utf8 : fallback + echo_of(kMixed) + done) + "\n"));
     // The result file takes code page 866 whatever the console does.
     EXPECT_EQ(read_file("cipher.txt"), cp("НПДЧБС"));
   }
@@ -159,6 +159,41 @@ TEST_F(Terminal, ErrorStreamFollowsTheLocaleToo) {
     EXPECT_EQ(r.status, 48);
     const std::string msg_utf8 = "\nКлючевое слово должно состоять из больших русских букв (А-Я)!\n";
     EXPECT_EQ(r.out, with_crlf(utf8 ? msg_utf8 : cp(msg_utf8)));
+  }
+}
+
+TEST_F(Terminal, RunEndsWithTheCursorAtALineStartOnATerminalOnly) {
+  write_file("alph.txt", kMixed);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string last;  // the run's last text, as a pipe gets it
+    int status;
+  };
+  const std::vector<Case> cases = {
+      // The closing message has no line end of its own.
+      {"encipher", {"e", "plain.txt", "cipher.txt", cp("АБ"), "alph.txt"}, done, 0},
+      {"decipher", {"k", "plain.txt", "back.txt", cp("АБ"), "alph.txt"}, cp("\n\nДекодирование завершено."), 0},
+      // An error report ends its line already: no empty line after it.
+      {"error", {"e", "plain.txt", "cipher.txt", "KEY", "alph.txt"},
+       cp("\nКлючевое слово должно состоять из больших русских букв (А-Я)!\n"), 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child tty(on_terminal(c.args, {{"LANG", "C"}}));
+    ASSERT_TRUE(tty.started());
+    const RunResult t = tty.finish();
+    EXPECT_EQ(t.status, c.status);
+    const std::string on_tty = with_crlf(c.last.back() == '\n' ? c.last : c.last + "\n");
+    ASSERT_GE(t.out.size(), on_tty.size());
+    EXPECT_EQ(t.out.substr(t.out.size() - on_tty.size()), on_tty);
+    EXPECT_NE(t.out.substr(t.out.size() - 4), "\r\n\r\n");
+
+    const RunResult p = run_binary(c.args);
+    EXPECT_EQ(p.status, c.status);
+    const std::string& piped = c.status == 0 ? p.out : p.err;
+    ASSERT_GE(piped.size(), c.last.size());
+    EXPECT_EQ(piped.substr(piped.size() - c.last.size()), c.last);
   }
 }
 
