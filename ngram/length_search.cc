@@ -32,6 +32,10 @@ namespace {
 
 constexpr int kMask = kLetters - 1;
 
+// The share of a length's work that finding the finalists' starts is reckoned to take,
+// for the progress (the finalists' annealing takes the rest).
+constexpr double kStartsShare = 1.0 / 3;
+
 using Fitted = LengthSearch::Start;
 
 // The alphabet climbed by pairs from the single-letter fit of a full key.
@@ -134,6 +138,11 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   return p;
 }
 
+double planned_effort(const LengthPlan& plan, int key_len) {
+  const double finalists = std::max(1, plan.finalists) + (key_len > 1 ? plan.repaired : 0);
+  return finalists * double(std::max(1L, plan.anneal.steps)) / (1 - kStartsShare);
+}
+
 LengthSearch::LengthSearch(const SearchSpace& space, const LengthPlan& plan, LengthGivens givens,
                            std::uint64_t seed, int threads, LengthProgress progress)
     : space_(space), plan_(plan), givens_(std::move(givens)), anneal_(plan.anneal), seed_(seed),
@@ -198,7 +207,7 @@ std::vector<LengthSearch::Start> LengthSearch::judge(const std::vector<Start>& f
   std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return judged[a] > judged[b]; });
   std::vector<Start> out;
   for (int i = 0; i < plan_.finalists && i < int(rank.size()); ++i) out.push_back(fitted[order[rank[i]]]);
-  if (progress_ && !judged.empty()) progress_(*std::max_element(judged.begin(), judged.end()), 0.5);
+  if (progress_ && !judged.empty()) progress_(*std::max_element(judged.begin(), judged.end()), kStartsShare);
   return out;
 }
 
@@ -255,8 +264,8 @@ LengthResult LengthSearch::run() const {
     run_tasks(to - done, threads_, [&](int t) { finished[done + t] = finish(done + t, from); });
     done = to;
     const std::size_t best = best_of(finished);
-    if (progress_) progress_(finished[best].sum, 0.5 + 0.5 * double(to) / double(finalists));
     if (agreeing(finished, best) >= 2 && looks_solved(finished[best].sum)) break;
+    if (progress_) progress_(finished[best].sum, kStartsShare + (1 - kStartsShare) * double(to) / double(finalists));
   }
 
   LengthResult out;
@@ -264,6 +273,7 @@ LengthResult LengthSearch::run() const {
   for (std::size_t i = 0, lead = 0; i < finished.size(); ++i) {
     if (finished[i].sum > finished[lead].sum) lead = i;
     out.course.push_back(finished[lead].sum);
+    out.ends.push_back({finished[i].sum, finished[i].key, finished[i].pos});
   }
   const std::size_t best = best_of(finished);
   out.sum = finished[best].sum;

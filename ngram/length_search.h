@@ -29,6 +29,13 @@ struct LengthPlan {
   double solved_units = 0;
 };
 
+// Where one finalist's search ended.
+struct FinalistEnd {
+  std::int64_t sum = 0;     // full-context tetragram sum, units
+  std::vector<int> key;
+  Positions pos{};
+};
+
 struct LengthResult {
   std::int64_t sum = 0;     // full-context tetragram sum of the best decipherment, units
   std::vector<int> key;
@@ -36,6 +43,7 @@ struct LengthResult {
   int restarts = 0;         // finalists searched
   int agreeing = 0;         // finalists that ended on the best decipherment
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
+  std::vector<FinalistEnd> ends;     // every finalist's end, in finalist order
 };
 
 // What a search at one length starts from: a key or an alphabet given (kept as they
@@ -47,7 +55,7 @@ struct LengthGivens {
 };
 
 // Hears now and then (from the calling thread) the best full-context sum so far and the
-// share of the work done at this length.
+// share of the work done at this length (growing, 1 at the end).
 using LengthProgress = std::function<void(std::int64_t, double)>;
 
 // The search at one key length. With neither a key nor an alphabet given, the keys come
@@ -88,6 +96,10 @@ class LengthSearch {
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.
 LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort);
+
+// The planned effort of a search at one key length with `plan`, in annealing steps (the
+// finalists' starts reckoned in as a fixed share): what the progress weighs searches by.
+double planned_effort(const LengthPlan& plan, int key_len);
 
 // The score a letter (full-context units) above which a decipherment of `letters` letters
 // looks solved to the search (ngram/verdict.h).

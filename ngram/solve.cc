@@ -117,18 +117,33 @@ class Solving {
   // looks solved; returns every search that found something.
   std::vector<PerLength> search(const std::vector<int>& lengths) {
     const std::vector<bool> words_at = word_lengths(lengths);
-    planned_ = lengths.size() + std::count(words_at.begin(), words_at.end(), true);
-    for (std::size_t li = 0, step = 0; li < lengths.size() && !solved_len_; ++li) {
-      try_length(lengths[li], nullptr, step++);
-      if (solved_len_ || !words_at[li]) continue;
-      const std::vector<std::vector<int>> words = options_.key_words(lengths[li]);
-      if (!words.empty()) try_length(lengths[li], &words, step);
-      ++step;
+    // The work planned ahead, each search weighed by its effort, so that the share done
+    // grows evenly.
+    std::vector<Step> steps;
+    for (std::size_t li = 0; li < lengths.size(); ++li)
+      for (const bool words : {false, true})
+        if (!words || words_at[li])
+          steps.push_back({lengths[li], words, planned_effort(plan_for(model_, sample_.size(), lengths[li], effort_),
+                                                              lengths[li])});
+    for (const Step& s : steps) planned_ += s.effort;
+    planned_steps_ = int(steps.size());
+    std::vector<std::vector<int>> words;
+    for (std::size_t i = 0; i < steps.size() && !solved_len_; ++i) {
+      if (steps[i].words) words = options_.key_words(steps[i].len);
+      if (!steps[i].words || !words.empty()) try_length(steps[i], int(i) + 1, steps[i].words ? &words : nullptr);
+      before_ += steps[i].effort;
     }
+    say(last_step_, last_len_, last_words_, 1.0);
     return std::move(done_);
   }
 
  private:
+  struct Step {
+    int len;
+    bool words;     // with the key words
+    double effort;  // planned (planned_effort)
+  };
+
   // The key words are tried at a length that the statistics alone did not solve, where
   // both the key and the alphabet are free and the columns are short (longer ones the
   // statistics settle).
@@ -142,17 +157,30 @@ class Solving {
 
   double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
-  // Searches one length, by the statistics alone or from the key words; step counts the
-  // searches run, for the progress line.
-  void try_length(int len, const std::vector<std::vector<int>>* words, std::size_t step) {
+  // Tells the progress: the search under way, and the share done (never less than told
+  // before); the best score is the best so far.
+  void say(int step, int len, bool words, double done) {
+    if (!options_.progress) return;
+    told_done_ = std::clamp(std::max(told_done_, done), 0.0, 1.0);
+    last_step_ = step, last_len_ = len, last_words_ = words;
+    const double best = told_best_ == INT64_MIN ? 0 : double(told_best_) / kUnitsPerNat / windows_;
+    options_.progress({len, step, planned_steps_, words, best, elapsed(), told_done_});
+  }
+
+  // Searches one length, by the statistics alone or from the key words (search `step` of
+  // those planned, from 1).
+  void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
+    const int len = at.len;
     const SearchSpace space(model_, sample_, len);
     const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
     LengthProgress hear;
-    if (options_.progress)
+    if (options_.progress) {
+      say(step, len, words != nullptr, before_ / planned_);
       hear = [&](std::int64_t sum, double share) {
-        const double so_far = double(std::max(best_sum_, sum)) / kUnitsPerNat / windows_;
-        options_.progress({len, so_far, elapsed(), (double(step) + share) / double(planned_)});
+        told_best_ = std::max(told_best_, sum);
+        say(step, len, words != nullptr, (before_ + share * at.effort) / planned_);
       };
+    }
     const std::uint64_t seed = mix64(options_.seed) ^ std::uint64_t(len) ^ (words ? 0x5744ull << 32 : 0);
     LengthResult found = LengthSearch(space, plan, {options_.key, given_alphabet_, words}, seed, threads_, hear).run();
     if (found.restarts == 0) return;  // none of the words could be a key of this length
@@ -160,6 +188,7 @@ class Solving {
       best_sum_ = std::max(best_sum_, s);
       result_.course.push_back(double(best_sum_) / kUnitsPerNat / windows_);
     }
+    told_best_ = std::max(told_best_, best_sum_);
     // A key that repeats with a shorter period is the solution at that period.
     const int period = key_period(found.key, lo_);
     found.key.resize(period);
@@ -167,9 +196,7 @@ class Solving {
     // Once a length looks solved, the others cannot do better than its multiples would.
     if (double(found.sum) / windows_ >= solved_) solved_len_ = period;
     done_.push_back({period, std::move(found), words != nullptr});
-    if (options_.progress)
-      options_.progress({len, double(best_sum_) / kUnitsPerNat / windows_, elapsed(),
-                         solved_len_ ? 1.0 : double(step + 1) / double(planned_)});
+    say(step, len, words != nullptr, (before_ + at.effort) / planned_);
   }
 
   // Adds a search at `len` to the result's trials: a length searched twice keeps one
@@ -201,35 +228,104 @@ class Solving {
   const double windows_;  // the full-context windows of the sample
   const double solved_;   // the search's "looks solved", units a window
   std::optional<Positions> given_alphabet_;
-  std::size_t planned_ = 1;
+  double planned_ = 0;     // the effort of all the searches planned
+  double before_ = 0;      // of the searches before the one under way
+  int planned_steps_ = 0;
+  double told_done_ = 0;   // what the progress was told last
+  std::int64_t told_best_ = INT64_MIN;
+  int last_step_ = 0, last_len_ = 0;  // the search told of last
+  bool last_words_ = false;
   std::int64_t best_sum_ = INT64_MIN;
   int solved_len_ = 0;
   std::vector<PerLength> done_;
 };
 
+// A decipherment that may be among the candidates.
+struct Pooled {
+  int key_len = 0;
+  std::vector<int> key;
+  Positions pos{};
+  bool from_words = false;
+};
+
+// The best's single-move neighbours (a swap of two alphabet letters, or one key letter
+// changed, as far as each is free), at most `count` of them, those that lose least first.
+std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const Pooled& best, bool key_free,
+                               bool alphabet_free, std::size_t count) {
+  const SearchSpace space(model, sample, best.key_len);
+  Decipherment s(space, best.key, best.pos);
+  struct Move {
+    std::int64_t delta;
+    bool swap;
+    int a, b;  // cipher letters swapped, or column and key letter
+  };
+  std::vector<Move> moves;
+  if (alphabet_free)
+    for (int a = 0; a < kLetters; ++a)
+      for (int b = a + 1; b < kLetters; ++b) {
+        if (space.where[a].empty() && space.where[b].empty()) continue;  // changes nothing
+        moves.push_back({s.try_swap(a, b), true, a, b});
+        s.reject();
+      }
+  if (key_free)
+    for (int j = 0; j < best.key_len; ++j)
+      for (int k = 0; k < kLetters; ++k) {
+        if (k == best.key[std::size_t(j)]) continue;
+        moves.push_back({s.try_key(j, k), false, j, k});
+        s.reject();
+      }
+  std::stable_sort(moves.begin(), moves.end(), [](const Move& x, const Move& y) { return x.delta > y.delta; });
+  std::vector<Pooled> out;
+  for (std::size_t i = 0; i < moves.size() && out.size() < count; ++i) {
+    Pooled p = best;
+    p.from_words = false;
+    if (moves[i].swap) std::swap(p.pos[std::size_t(moves[i].a)], p.pos[std::size_t(moves[i].b)]);
+    else p.key[std::size_t(moves[i].a)] = moves[i].b;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 // The searches ranked by total log-probability less a charge for each key letter beyond
 // the first (a longer key fits any text a little better by chance, and a multiple of the
-// true length reaches the same decipherment with more letters), as candidates with
-// different decipherments, best first, up to `top`.
+// true length reaches the same decipherment with more letters): the first is the best.
+// Up to `top` candidates with different decipherments follow it, by score, from every
+// length's best, every finalist's end and the best's nearest neighbours; one that scores
+// above the best lost to it on the charge for its longer key and is left out.
 std::vector<Candidate> ranked_candidates(const Model& model, const Letters& sample, std::vector<PerLength>& done,
-                                         int top) {
+                                         int top, int lo, bool key_free, bool alphabet_free) {
   const double charge = std::log(double(kLetters));
   auto merit = [&](const PerLength& p) { return double(p.found.sum) / kUnitsPerNat - charge * (p.key_len - 1); };
   std::stable_sort(done.begin(), done.end(), [&](const PerLength& a, const PerLength& b) { return merit(a) > merit(b); });
+  std::vector<Pooled> pool;
+  for (const PerLength& p : done) pool.push_back({p.key_len, p.found.key, p.found.pos, p.from_words});
+  if (top > 1) {
+    for (const PerLength& p : done)
+      for (const FinalistEnd& e : p.found.ends) {
+        std::vector<int> key = e.key;
+        key.resize(std::size_t(key_period(key, lo)));
+        pool.push_back({int(key.size()), std::move(key), e.pos, p.from_words});
+      }
+    for (Pooled& n : neighbours(model, sample, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
+      pool.push_back(std::move(n));
+  }
   std::vector<Candidate> out;
   std::vector<Letters> shown;  // the decipherments already among the candidates
-  for (std::size_t i = 0; i < done.size() && int(out.size()) < std::max(1, top); ++i) {
+  for (const Pooled& p : pool) {
     Candidate c;
-    c.key_len = done[i].key_len;
-    c.key = done[i].found.key;
-    c.alphabet = alphabet_of(done[i].found.pos);
-    c.from_words = done[i].from_words;
+    c.key_len = p.key_len;
+    c.key = p.key;
+    c.alphabet = alphabet_of(p.pos);
+    c.from_words = p.from_words;
     Letters plain = decipher(sample, c.key, c.alphabet);
     if (std::find(shown.begin(), shown.end(), plain) != shown.end()) continue;
     c.score = model.score(plain);
+    if (!out.empty() && c.score > out.front().score) continue;
     shown.push_back(std::move(plain));
     out.push_back(c);
   }
+  std::stable_sort(out.begin() + 1, out.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  out.resize(std::min(out.size(), std::size_t(std::max(1, top))));
   return out;
 }
 
@@ -278,7 +374,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
       options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi);
   std::vector<PerLength> done = Solving(model, sample, options, *range, started, result).search(lengths);
 
-  result.top = ranked_candidates(model, sample, done, options.top);
+  result.top = ranked_candidates(model, sample, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();
   result.degenerate = degeneracy(model, sample, result.ic, result.best.score);
   if (!options.alphabet) measure_confidence(model, sample, done.front().found.pos, result);

@@ -55,11 +55,18 @@ inline constexpr std::size_t kMaxSampleLetters = 3000;
 // search (the front end refuses them and says this number).
 inline constexpr std::size_t kMinLetters = 40;
 
+// How far a search has come. The searches of one run follow one another, each at one key
+// length: the one under way is `step` of the `steps` planned (fewer are run when one
+// length looks solved early; `done` is then 1).
 struct Progress {
-  int key_len = 0;          // the key length being tried
-  double best_score = 0;    // best score so far, nats a letter (0 before the first)
+  int key_len = 0;          // the key length being searched
+  int step = 0;             // the search under way, from 1
+  int steps = 0;            // the searches planned
+  bool words = false;       // it tries the key words as keys
+  double best_score = 0;    // best score so far, nats a letter (0 before the first); never falls
   double elapsed = 0;       // seconds since solve() began
-  double done = 0;          // rough share of the planned work done, 0..1
+  double done = 0;          // share of the planned work done, 0..1, weighed by each search's
+                            // planned effort; never falls, and 1 at the end
 };
 
 struct SolveOptions {
@@ -127,7 +134,10 @@ struct SolveResult {
   SolveStatus status = SolveStatus::ok;
   Degeneracy degenerate = Degeneracy::none;  // when not none, `best` is no solution
   Candidate best;
-  std::vector<Candidate> top;                  // different decipherments, best first, up to SolveOptions::top
+  // Different decipherments (different plaintexts of the sample), up to SolveOptions::top:
+  // `best` first, then the others by score, best first, none above `best`'s; fewer when
+  // the search met fewer.
+  std::vector<Candidate> top;
   std::array<LengthIc, kMaxKeyLen> ic;      // trial lengths 1..16 (columns of the sample)
   std::vector<LengthTrial> lengths;            // each length tried, in the order tried
   std::vector<double> course;                  // best score so far after each finished search

@@ -1,7 +1,8 @@
-// Processors and terminals.
+// Processors and terminals: whether a descriptor is one and its width.
 #include "platform/system.h"
 
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace morvane {
@@ -15,5 +16,11 @@ int cpu_count() {
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) != 0; }
+
+int terminal_columns(int fd) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 }  // namespace morvane

@@ -177,16 +177,20 @@ void candidates(Xml& x, const RunRecord& r) {
   x.open("th").attr("class", "n").text(embedded::candidates_length).close();
   x.leaf("th", embedded::candidates_word);
   x.open("th").attr("class", "n").text(embedded::candidates_score).close();
+  x.leaf("th", embedded::candidates_verdict);
+  x.leaf("th", embedded::candidates_preview);
   x.close().close().nl();
   x.open("tbody").nl();
   for (std::size_t i = 0; i < r.top.size(); ++i) {
     const ShownCandidate& c = r.top[i];
     x.open("tr").attr("class", "candidate").attr("data-key-len", c.key_len).attr("data-key-word", c.key_word)
-        .attr("data-score", Raw{c.score});
+        .attr("data-score", Raw{c.score}).attr("data-confident", c.confident ? "true" : "false");
     x.open("td").attr("class", "n").text(std::to_string(i + 1)).close();
     x.open("td").attr("class", "n").text(std::to_string(c.key_len)).close();
     x.open("td").attr("class", "mono").text(c.key_word).close();
     x.open("td").attr("class", "n").text(num(c.score, 3)).close();
+    x.leaf("td", c.confident ? embedded::candidates_yes : embedded::candidates_no);
+    x.open("td").attr("class", "mono preview").text(c.preview).close();
     x.close().nl();
   }
   x.close().nl().close().nl().close().nl();

@@ -33,6 +33,7 @@ struct ShownCandidate {
   double score = 0;             // nats a letter
   bool confident = false;       // the verdict on this decipherment alone
   std::string preview;          // the first line of its plaintext, UTF-8
+  std::string alphabet;         // its alphabet, UTF-8 capitals, position 0 first
 };
 
 struct RunRecord {

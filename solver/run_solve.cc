@@ -2,6 +2,7 @@
 // written, the first pass over the text, the search, the second pass into the outputs,
 // the summary, and the commit that puts every output in place only when all are whole.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -38,6 +39,10 @@ namespace {
 
 // How much of the text's start the report shows, in bytes of the input.
 constexpr std::size_t kPreviewBytes = 64 * 1024;
+
+// A candidate's preview: its characters, and the bytes of the input deciphered for it.
+constexpr std::size_t kPreviewCharacters = 60;
+constexpr std::size_t kCandidateBytes = 4096;
 
 // The largest dictionary read: the real ones hold under 3 MB.
 constexpr long long kMaxDictionaryBytes = 64ll << 20;
@@ -96,37 +101,56 @@ bool write_stdout(std::string_view bytes) {
 }
 
 // The solution as shown: in the rotation whose key word the dictionary holds (when the
-// key and the alphabet were both free to turn), each candidate in its own.
+// key and the alphabet were both free to turn), each candidate in its own, judged on its
+// own by `confident` (its score -> the verdict).
 struct Shown {
   ngram::Candidate best;
   std::array<double, kLetters> confidence{};  // per position of best.alphabet
   Rotation rotation;
   std::vector<ShownCandidate> top;
+  std::vector<ngram::Candidate> top_keys;  // the candidates' keys and alphabets, as shown
 };
 
-Shown shown(const ngram::SolveResult& result, bool rotatable) {
+Shown shown(const ngram::SolveResult& result, bool rotatable, const std::function<bool(double)>& confident) {
   Shown v;
   v.best = result.best;
   v.confidence = result.confidence;
-  if (!rotatable) {
-    for (const ngram::Candidate& c : result.top) v.top.push_back({c.key_len, utf8_letters(c.key), c.score});
-    return v;
+  std::vector<Rotation> rotations;
+  if (rotatable) {
+    std::vector<std::vector<int>> keys{result.best.key};
+    for (const ngram::Candidate& c : result.top) keys.push_back(c.key);
+    rotations = choose_rotations(keys);
+    v.rotation = rotations[0];
+    const int turn = v.rotation.shift;
+    rotate(v.best.key, v.best.alphabet, turn);
+    for (int q = 0; q < kLetters; ++q)
+      v.confidence[static_cast<std::size_t>(q)] = result.confidence[static_cast<std::size_t>((q + turn) % kLetters)];
   }
-  std::vector<std::vector<int>> keys{result.best.key};
-  for (const ngram::Candidate& c : result.top) keys.push_back(c.key);
-  const std::vector<Rotation> rotations = choose_rotations(keys);
-  v.rotation = rotations[0];
-  const int turn = v.rotation.shift;
-  rotate(v.best.key, v.best.alphabet, turn);
-  for (int q = 0; q < kLetters; ++q)
-    v.confidence[static_cast<std::size_t>(q)] = result.confidence[static_cast<std::size_t>((q + turn) % kLetters)];
   for (std::size_t i = 0; i < result.top.size(); ++i) {
-    std::vector<int> k = result.top[i].key;
-    AlphabetArray a = result.top[i].alphabet;
-    rotate(k, a, rotations[i + 1].shift);
-    v.top.push_back({result.top[i].key_len, utf8_letters(k), result.top[i].score});
+    ngram::Candidate c = result.top[i];
+    if (rotatable) rotate(c.key, c.alphabet, rotations[i + 1].shift);
+    std::vector<int> alphabet(c.alphabet.begin(), c.alphabet.end());
+    v.top.push_back({c.key_len, utf8_letters(c.key), c.score, confident(c.score), {}, utf8_letters(alphabet)});
+    v.top_keys.push_back(std::move(c));
   }
   return v;
+}
+
+// A candidate's preview from the start of its decipherment (UTF-8): the first
+// kPreviewCharacters characters from its first one that is no blank, on one line (a line
+// end or a tab becomes a blank, a carriage return is dropped), no blanks at its end.
+std::string first_line(const std::string& utf8) {
+  std::string line;
+  std::size_t characters = 0;
+  for (const char ch : utf8) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool lead = (c & 0xC0) != 0x80;
+    if (c == '\r' || (line.empty() && (c == ' ' || c == '\n' || c == '\t' || !lead))) continue;
+    if (lead && characters++ == kPreviewCharacters) break;
+    line += c == '\n' || c == '\t' ? ' ' : ch;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 // The result for a key and an alphabet both given: nothing to search, only the figures
@@ -338,7 +362,7 @@ std::optional<Status> run_search(Run& run) {
   so.threads = o.threads > 0 ? o.threads : cpu_count();
   so.top = o.top;
   const bool terminal = is_terminal(kStandardError);
-  ProgressLine progress(!o.quiet && (terminal || o.progress), terminal);
+  ProgressLine progress(!o.quiet && (terminal || o.progress) && run.search, terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };
   so.key_words = [](int length) {
     const std::string dictionary = find_dictionary(length);
@@ -356,7 +380,14 @@ std::optional<Status> run_search(Run& run) {
     fail_usage(tr("the options given contradict each other"));
     return Status::usage;
   }
-  run.shown_solution = shown(run.result, !run.key && !run.alphabet);
+  // Each candidate judged as the best is (fill_summary).
+  const double threshold = russian_threshold(run.model.typical_russian(), run.model.typical_random(),
+                                             run.result.letters_used, run.key.has_value(), run.alphabet.has_value());
+  const auto confident = [&](double score) {
+    return score >= threshold && (run.search ? ngram::degeneracy(run.model, sample, run.result.ic, score)
+                                             : run.result.degenerate) == ngram::Degeneracy::none;
+  };
+  run.shown_solution = shown(run.result, !run.key && !run.alphabet, confident);
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;
   return std::nullopt;
@@ -374,6 +405,10 @@ std::optional<Status> write_second_pass(Run& run) {
   DecipherStream cipher_preview(run.in_enc, Encoding::utf8, {0}, identity, true);
   const bool json_plain = run.o.json && !run.o.no_plain;
   DecipherStream plain_utf8(run.in_enc, Encoding::utf8, best.key, best.alphabet, true);
+  std::vector<DecipherStream> candidate_previews;
+  for (const ngram::Candidate& c : run.shown_solution.top_keys)
+    candidate_previews.emplace_back(run.in_enc, Encoding::utf8, c.key, c.alphabet, true);
+  std::vector<std::string> candidate_texts(candidate_previews.size());
   AtomicFile& file = run.plain.file;
   const bool to_stdout = run.plain_to_stdout;
   std::uint64_t offset = 0;
@@ -389,6 +424,9 @@ std::optional<Status> write_second_pass(Run& run) {
       const std::size_t take = std::min<std::size_t>(n, kPreviewBytes - offset);
       plain_preview.feed(p, take, r.plain_text);
       cipher_preview.feed(p, take, r.cipher_text);
+      if (offset < kCandidateBytes)
+        for (std::size_t i = 0; i < candidate_previews.size(); ++i)
+          candidate_previews[i].feed(p, std::min<std::size_t>(n, kCandidateBytes - offset), candidate_texts[i]);
     }
     offset += n;
     chunk.clear();
@@ -411,6 +449,10 @@ std::optional<Status> write_second_pass(Run& run) {
   r.text_goes_on = offset > kPreviewBytes;
   plain_preview.finish(r.plain_text);
   cipher_preview.finish(r.cipher_text);
+  for (std::size_t i = 0; i < candidate_previews.size() && i < r.top.size(); ++i) {
+    candidate_previews[i].finish(candidate_texts[i]);
+    r.top[i].preview = first_line(candidate_texts[i]);
+  }
   return std::nullopt;
 }
 
@@ -480,6 +522,7 @@ void fill_summary(Run& run) {
   s.min_key_len = key ? static_cast<int>(key->size()) : o.min_key_len;
   s.max_key_len = key ? static_cast<int>(key->size()) : o.max_key_len;
   s.show_top = o.top_given;
+  s.top_asked = o.top;
   s.searched = search;
   s.status = r.confident ? Status::solved : Status::not_confident;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -13,10 +13,6 @@ namespace morvane::solver {
 
 namespace {
 
-std::string in_encoding(const std::string& utf8, Encoding e) {
-  return e == Encoding::utf8 ? utf8 : utf8_to_cp866(utf8);
-}
-
 std::string format(const char* fmt, double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, value);
@@ -60,7 +56,6 @@ const char* verdict_text(bool confident) { return confident ? "looks like Russia
 
 std::string summary_text(const Summary& s) {
   const RunRecord& r = s.record;
-  const Encoding e = s.output_encoding;
   std::string t;
   const std::string name = r.input_name == "-" ? std::string(tr("standard input")) : r.input_name;
   const std::string encoding = fill(r.encoding_detected ? tr("%1 (detected)") : tr("%1 (given)"), {r.encoding});
@@ -85,12 +80,23 @@ std::string summary_text(const Summary& s) {
             {format("%.3f", s.threshold)}) +
        "\n";
   if (s.show_top && !r.top.empty()) {
-    t += "candidates:\n";
+    t += tr("candidates:") + std::string("\n");
     for (std::size_t i = 0; i < r.top.size(); ++i) {
-      char line[64];
-      std::snprintf(line, sizeof line, "  %3zu. length %2d  score %.3f  ", i + 1, r.top[i].key_len, r.top[i].score);
-      t += line + in_encoding(r.top[i].key_word, e) + "\n";
+      const ShownCandidate& c = r.top[i];
+      char number[24], key_len[16];
+      std::snprintf(number, sizeof number, "%3zu", i + 1);
+      std::snprintf(key_len, sizeof key_len, "%2d", c.key_len);
+      t += fill(c.confident ? tr("  %1. length %2  score %3  %4  (looks like Russian)")
+                            : tr("  %1. length %2  score %3  %4  (no confident solution)"),
+                {number, key_len, format("%.3f", c.score), c.key_word}) +
+           "\n";
+      if (!c.preview.empty()) t += "       " + c.preview + "\n";
     }
+    if (static_cast<int>(r.top.size()) < s.top_asked)
+      t += fill(r.top.size() == 1 ? tr("  (%2 asked for; this is the only decipherment found)")
+                                  : tr("  (%2 asked for; these %1 are all the different decipherments found)"),
+                {std::to_string(r.top.size()), std::to_string(s.top_asked)}) +
+           "\n";
   }
   const std::string seed = std::to_string(r.seed);
   if (s.searched)
@@ -112,7 +118,10 @@ nlohmann::ordered_json summary_json(const Summary& s) {
   for (const ngram::LengthTrial& l : r.lengths)
     lengths.push_back({{"key_length", l.key_len}, {"score", l.score}, {"dictionary_words", l.words}});
   json top = json::array();
-  for (const ShownCandidate& c : r.top) top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score}});
+  for (const ShownCandidate& c : r.top)
+    top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score},
+                   {"alphabet", c.alphabet}, {"verdict", verdict_text(c.confident)}, {"confident", c.confident},
+                   {"preview", c.preview}});
   std::vector<int> key;
   for (std::size_t i = 0; i < r.key_word.size();) key.push_back(unicode_letter(utf8_next(r.key_word, i)).index);
   // The table's four-decimal figures, not the nearest floats' long tails.

@@ -22,6 +22,7 @@ struct Summary {
   int min_key_len = 1;              // the key lengths considered
   int max_key_len = 16;
   bool show_top = false;            // --top was asked for
+  int top_asked = 1;                // the candidates --top asked for
   double threshold = 0;             // the score a letter that looks like Russian reaches
   bool searched = true;             // false when the key and the alphabet were both given
   Status status = Status::solved;

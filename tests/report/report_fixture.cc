@@ -179,9 +179,17 @@ int page_mode(char** argv) {
   for (int q = 0; q < kLetters; ++q)
     in.confidence[static_cast<std::size_t>(q)] =
         2.5 * static_cast<double>(in.plain_counts[static_cast<std::size_t>(q)]) / static_cast<double>(plain.size());
-  in.top = {{8, in.key_word, in.score}, {16, in.key_word + in.key_word, -2.52}};
   in.plain_text = morvane::cp866_to_utf8(plain_bytes);
   in.cipher_text = morvane::cp866_to_utf8(cipher_bytes);
+  // A candidate's first line: the text's start on one line.
+  const auto first_line = [](std::string bytes) {
+    bytes.resize(std::min<std::size_t>(bytes.size(), 60));
+    for (char& c : bytes)
+      if (c == '\n' || c == '\r') c = ' ';
+    return morvane::cp866_to_utf8(bytes);
+  };
+  in.top = {{8, in.key_word, in.score, solved, first_line(plain_bytes), ""},
+            {8, in.key_word, in.score - 0.2, false, first_line(cipher_bytes), ""}};
 
   std::ofstream(argv[6], std::ios::binary) << morvane::solver::report_html(in);
   // The figures as morvane-solve's --json prints them, from the same record.

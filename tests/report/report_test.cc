@@ -66,7 +66,8 @@ RunRecord sample() {
     in.plain_counts[static_cast<std::size_t>(q)] = 10 + q;
     in.cipher_counts[static_cast<std::size_t>(q)] = 40 - q;
   }
-  in.top = {{3, "КОТ", -2.387}, {6, "КОТКОТ", -2.45}};
+  in.top = {{3, "КОТ", -2.387, true, "МЫ С БРАТОМ ХОДИЛИ ТУДА ПЕШКОМ", "ТБКАЕХОПЛМВЯДЖГЁЗЫИЙУНРСЬФЦЧШЩЪЭЮ"},
+            {3, "КИТ", -2.45, false, "МЫ С БРАТЕМ ХОДИЛИ ТУДА ПЕШКОМ", "ТБКАЕХОПЛМВЯДЖГЁЗЫИЙУНРСЬФЦЧШЩЪЭЮ"}};
   in.plain_text = "Кот, кот!\nАбв";
   in.cipher_text = "Щюф, щюф!\nЯэь";
   return in;
@@ -152,7 +153,7 @@ RunRecord hostile() {
   in.encoding = "<utf-8>";
   in.plain_text = "<b>&amp;</b> \"Кот\" \x01\r\nё\xC0\xAF Ёж";
   in.cipher_text = "<i>&amp;</i> \"Щюф\" \x01\r\nь\xC0\xAF Щю";
-  in.top = {{3, "<&>", -2.4}, {6, "\"'", -2.5}};
+  in.top = {{3, "<&>", -2.4, true, "<b>&amp;</b>", "<&>"}, {6, "\"'", -2.5, false, "\"'</td>", "\"'"}};
   return in;
 }
 RunRecord empty() { return RunRecord{}; }
@@ -677,6 +678,14 @@ TEST(Report, PageAndJsonShowTheSameFigures) {
   const auto top = page.all("//h:tr[@class='candidate']/@data-key-word");
   ASSERT_EQ(top.size(), j["top"].size());
   for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], j["top"][i]["key"].get<std::string>());
+  const auto confident = page.all("//h:tr[@class='candidate']/@data-confident");
+  const auto preview = page.all("//h:tr[@class='candidate']/h:td[contains(@class, 'preview')]");
+  ASSERT_EQ(confident.size(), j["top"].size());
+  ASSERT_EQ(preview.size(), j["top"].size());
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    EXPECT_EQ(confident[i], j["top"][i]["confident"].get<bool>() ? "true" : "false");
+    EXPECT_EQ(preview[i], j["top"][i]["preview"].get<std::string>());
+  }
 }
 
 }  // namespace
