@@ -28,17 +28,18 @@ bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; 
 }  // namespace
 
 std::string progress_text(const ngram::Progress& p) {
+  // The share done and the time first: a narrow terminal cuts the line's end.
   const std::string len = std::to_string(p.key_len), step = std::to_string(p.step), steps = std::to_string(p.steps);
   const std::string done = fixed(std::floor(p.done * 100), 0), time = fixed(p.elapsed, 1);
-  if (p.key_len == 0) return fill(tr("%1: starting the search, %2 s"), {kProgram, time});
+  if (p.key_len == 0) return fill(tr("%1: %2%% done, %3 s"), {kProgram, done, time});
   if (p.best_score == 0)
-    return fill(p.words ? tr("%1: key length %2, the dictionary's words (search %3 of %4), %5%% done, %6 s")
-                        : tr("%1: key length %2 (search %3 of %4), %5%% done, %6 s"),
-                {kProgram, len, step, steps, done, time});
-  return fill(p.words ? tr("%1: key length %2, the dictionary's words (search %3 of %4), best %5 nats a letter, "
-                           "%6%% done, %7 s")
-                      : tr("%1: key length %2 (search %3 of %4), best %5 nats a letter, %6%% done, %7 s"),
-              {kProgram, len, step, steps, fixed(p.best_score, 3), done, time});
+    return fill(p.words ? tr("%1: %2%% done, %3 s, key length %4 (search %5 of %6, the dictionary's words)")
+                        : tr("%1: %2%% done, %3 s, key length %4 (search %5 of %6)"),
+                {kProgram, done, time, len, step, steps});
+  return fill(p.words ? tr("%1: %2%% done, %3 s, key length %4 (search %5 of %6, the dictionary's words), "
+                           "best %7 nats a letter")
+                      : tr("%1: %2%% done, %3 s, key length %4 (search %5 of %6), best %7 nats a letter"),
+              {kProgram, done, time, len, step, steps, fixed(p.best_score, 3)});
 }
 
 std::size_t characters(const std::string& utf8) {

@@ -1,5 +1,5 @@
-// The progress line on the error stream: the key length being searched, the best score
-// so far, the share of the planned work done and the time, rewritten in place a few
+// The progress line on the error stream: the share of the planned work done, the time,
+// the key length being searched and the best score so far, rewritten in place a few
 // times a second (the time ticks while a long step runs), cut to the terminal's width.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ Child::Child(const Launch& launch) : limit_(launch.limit) {
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> envp = child_environment(launch.env, launch.unset);
   if (launch.terminal)
-    start_terminal(argv, envp, launch.own_session);
+    start_terminal(argv, envp, launch.own_session, launch.columns);
   else
     start_pipes(launch, argv, envp);
 }
@@ -97,7 +98,8 @@ void Child::start_pipes(const Launch& launch, std::vector<std::string>& argv, st
   }
 }
 
-void Child::start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session) {
+void Child::start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session,
+                           unsigned short columns) {
   int go[2];
   if (::pipe(go) != 0) return;
   std::vector<char*> args = c_strings(argv);
@@ -130,6 +132,12 @@ void Child::start_terminal(std::vector<std::string>& argv, std::vector<std::stri
   if (pid_ > 0) {
     slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ::tcgetattr(slave_, &before_);
+    if (columns > 0) {
+      winsize size{};
+      size.ws_row = 24;
+      size.ws_col = columns;
+      ::ioctl(slave_, TIOCSWINSZ, &size);
+    }
     in_ = master_;
     ++streams_open_;
     readers_.emplace_back([this] { collect(master_, out_, true); });

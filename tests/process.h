@@ -32,6 +32,7 @@ struct Launch {
   bool own_session = true;                  // on it, as its session leader; else in a process
                                             // group of its own in this session, the terminal
                                             // not its controlling one, so it can be stopped
+  unsigned short columns = 0;               // on a terminal: its width (0: as it comes)
   std::vector<int> closed;                  // standard descriptors it starts without
   std::chrono::seconds limit{60};           // killed when it runs longer
 };
@@ -97,7 +98,8 @@ class Child {
 
  private:
   void start_pipes(const Launch& launch, std::vector<std::string>& argv, std::vector<std::string>& envp);
-  void start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session);
+  void start_terminal(std::vector<std::string>& argv, std::vector<std::string>& envp, bool own_session,
+                      unsigned short columns);
   void collect(int fd, std::string& into, bool until_stopped);
   bool reap(int& wstatus, bool block_until_limit);
 
