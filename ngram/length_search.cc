@@ -168,6 +168,7 @@ std::vector<LengthSearch::Start> LengthSearch::starts() const {
   } else {
     fitted = beam_starts();
   }
+  if (progress_) progress_(INT64_MIN, kStartsShare / 2);
   return judge(fitted);
 }
 
@@ -178,6 +179,7 @@ std::vector<LengthSearch::Start> LengthSearch::beam_starts() const {
   std::vector<BeamKey> beam;
   const int beams = std::clamp(plan_.beam_starts, 1, len);
   for (int b = 0; b < beams; ++b) {
+    if (progress_ && b > 0) progress_(INT64_MIN, kStartsShare / 2 * b / beams);
     std::vector<BeamKey> more = key_beam(space_, plan_.beam_width, b * len / beams, threads_);
     for (auto& k : more)
       if (std::none_of(beam.begin(), beam.end(), [&](const BeamKey& x) { return x.key == k.key; }))

@@ -54,8 +54,8 @@ struct LengthGivens {
   const std::vector<std::vector<int>>* words = nullptr;
 };
 
-// Hears now and then (from the calling thread) the best full-context sum so far and the
-// share of the work done at this length (growing, 1 at the end).
+// Hears now and then (from the calling thread) the best full-context sum so far (INT64_MIN
+// before there is one) and the share of the work done at this length (growing).
 using LengthProgress = std::function<void(std::int64_t, double)>;
 
 // The search at one key length. With neither a key nor an alphabet given, the keys come

@@ -93,7 +93,8 @@ TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   std::vector<std::string> with = args;
   with.insert(with.begin(), "--progress");
   RunResult shown = solve(with);
-  EXPECT_NE(shown.err.find("\rmorvane-solve: key length 2"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("\rmorvane-solve: 100% done, "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find(" s, key length 2 (search 1 of 1)"), std::string::npos) << shown.err;
   // On a terminal it is there unasked, and gone with --quiet.
   Launch on_terminal;
   on_terminal.binary = binary();
@@ -102,7 +103,8 @@ TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   on_terminal.env = {{"MORVANE_DICT_DIR", dict_dir()}};
   on_terminal.terminal = true;
   const RunResult terminal = run(on_terminal);
-  EXPECT_NE(terminal.out.find("\rmorvane-solve: key length 2"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("\rmorvane-solve: 100% done, "), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find(" s, key length 2 (search 1 of 1)"), std::string::npos) << terminal.out;
   on_terminal.args.insert(on_terminal.args.begin(), "--quiet");
   EXPECT_EQ(run(on_terminal).out, "");
   // Random letters do not look like Russian: their own status, the outputs all the same.

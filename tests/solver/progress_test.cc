@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "platform/cp866.h"
+#include "solver/progress.h"
 #include "solver_helpers.h"
 
 namespace morvane::test::solver {
@@ -33,6 +34,27 @@ std::vector<std::string> states_of(const std::string& progress) {
   }
   if (!piece.empty()) out.push_back(piece);
   return out;
+}
+
+TEST(ProgressText, IsCutBetweenCharactersCountingCharactersNotBytes) {
+  struct Case {
+    std::string text;
+    std::size_t columns;
+    std::string cut;
+  };
+  const std::vector<Case> cases = {
+      {"длина ключа 5", 5, "длина"},  // two bytes a letter: 5 letters, not 5 bytes
+      {"длина ключа 5", 13, "длина ключа 5"},
+      {"длина ключа 5", 40, "длина ключа 5"},
+      {"ab€cd", 3, "ab€"},  // a character of three bytes kept whole
+      {"ab€cd", 2, "ab"},
+      {"", 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " to " + std::to_string(c.columns));
+    EXPECT_EQ(morvane::solver::first_columns(c.text, c.columns), c.cut);
+    EXPECT_EQ(morvane::solver::characters(morvane::solver::first_columns(c.text, c.columns)), utf8_characters(c.cut));
+  }
 }
 
 TEST(ProgressLine, FitsTheTerminalNeverGoesBackAndIsClearedAtTheEnd) {
