@@ -65,7 +65,8 @@ TEST(Top, FiveDifferentDeciphermentsByScoreWithTheirOwnPreviews) {
     std::vector<std::string> args{"--seed", "5", "--top", "5", "--json"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     args.insert(args.end(), {"cipher.txt", "plain.txt"});
-    const RunResult r = solve(args);
+    // The summary in UTF-8, the locale's character set.
+    const RunResult r = solve(args, {}, {{"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(r.status, c.confident ? 0 : 1) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;
@@ -93,7 +94,7 @@ TEST(Top, FiveDifferentDeciphermentsByScoreWithTheirOwnPreviews) {
       if (i > 0) EXPECT_LE(t["score"].get<double>(), top[i - 1]["score"].get<double>());
       // The summary lists it with its verdict and its first line.
       EXPECT_NE(r.err.find(std::to_string(i + 1) + ". length "), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find("       " + cp(t["preview"].get<std::string>()) + "\n"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("       " + t["preview"].get<std::string>() + "\n"), std::string::npos) << r.err;
     }
   }
 }
