@@ -270,6 +270,8 @@ LengthResult LengthSearch::run() const {
   out.key = finished[best].key;
   out.pos = finished[best].pos;
   out.agreeing = agreeing(finished, best);
+  for (const Finish& f : finished)
+    if (f.plain != finished[best].plain && (!out.runner_up || f.sum > *out.runner_up)) out.runner_up = f.sum;
   return out;
 }
 

@@ -35,6 +35,8 @@ struct LengthResult {
   Positions pos{};
   int restarts = 0;         // finalists searched
   int agreeing = 0;         // finalists that ended on the best decipherment
+  // The highest sum of a finalist that ended on another decipherment (none: all agreed).
+  std::optional<std::int64_t> runner_up;
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
 };
 

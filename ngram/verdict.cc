@@ -1,4 +1,5 @@
-// The thresholds of a solved text, and the tests of a text that says nothing.
+// The verdict on a result, the thresholds of a solved text, and the tests of a text that
+// says nothing.
 #include "ngram/verdict.h"
 
 #include <algorithm>
@@ -18,6 +19,25 @@ constexpr double kIcExcess = 2.0;
 // A score this far (nats a letter) above the Russian figure, beyond what a search lifts
 // random letters by: the decipherment is a few letters over and over.
 constexpr double kScoreExcess = 0.75;
+
+// The confirmed score's least lift over the random figure (nats a letter), and how far
+// it must clear what a search gets on random letters of the same length: a share of that
+// fit and a margin (bench/verdict).
+constexpr double kConfirmFloor = 2.5;
+constexpr double kConfirmFitShare = 1.3;
+constexpr double kConfirmFitMargin = 0.4;
+
+// The lead over the next-best decipherment of another restart (nats a letter) that
+// settles a best that no other restart reached: wrong answers led by at most 0.34, right
+// ones by 0.76 or more (bench/verdict).
+constexpr double kSettledMargin = 0.5;
+
+// The estimated share of letters right for a score `rel` times the confirming lift over
+// random letters, from the calibration's mean share right in bins of that ratio.
+double estimated_share(double rel, bool settled) {
+  if (rel >= 1 && settled) return 0.99;
+  return std::clamp(0.05 + 0.6 * (rel - 0.6), 0.02, 0.6);
+}
 
 // The shortest period of `text`, or 0 when it has none of at most kLongestCycle letters
 // with three repeats.
@@ -80,6 +100,47 @@ Degeneracy degeneracy(const Model& model, const Letters& sample,
   const double fit = random_fit(sample.size(), false, false);
   if (score > model.typical_russian() + std::max(kScoreExcess, fit)) return Degeneracy::above_russian;
   return Degeneracy::none;
+}
+
+double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given) {
+  // Measured by bench/verdict on fortunes-ru slices (the model never saw them) and
+  // uniform random letters, seed 1: wrong answers rose above the random figure by at most
+  // 1.02 times random_fit() at 60 letters, 1.17 at 100, 1.3 at 150 and 200 (key length
+  // not given; about as much with the key or the alphabet given), and by at most 1.8
+  // nats a letter at any length; right ones by 2.95 to 3.6 nats from 150 letters on.
+  const double fit = random_fit(letters, key_given, alphabet_given);
+  return random + std::max(kConfirmFloor, kConfirmFitShare * fit + kConfirmFitMargin);
+}
+
+Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options) {
+  Verdict v;
+  if (result.status != SolveStatus::ok) return v;
+  const double random = model.typical_random();
+  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), bool(options.alphabet));
+  if (result.degenerate != Degeneracy::none) {
+    v.why = VerdictWhy::degenerate;
+    return v;
+  }
+  // A single search (nothing left to vary once the alphabet is given) cannot disagree;
+  // several must meet on the best or leave it well clear of the next.
+  const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
+                       (result.margin && *result.margin >= kSettledMargin);
+  const double lift = result.best.score - random, bar = v.threshold - random;
+  v.confirmed = lift >= bar && settled;
+  v.why = v.confirmed ? VerdictWhy::confirmed : lift >= bar ? VerdictWhy::disagreeing : VerdictWhy::low_score;
+  v.share_right = estimated_share(lift / bar, settled);
+  return v;
+}
+
+const char* why_code(VerdictWhy why) {
+  switch (why) {
+    case VerdictWhy::confirmed: return "confirmed";
+    case VerdictWhy::not_searched: return "not_searched";
+    case VerdictWhy::degenerate: return "degenerate";
+    case VerdictWhy::low_score: return "low_score";
+    case VerdictWhy::disagreeing: return "disagreeing";
+  }
+  return "unknown";
 }
 
 }  // namespace morvane::ngram
