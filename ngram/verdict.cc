@@ -25,18 +25,22 @@ constexpr double kScoreExcess = 0.75;
 // fit and a margin (bench/verdict).
 constexpr double kConfirmFloor = 2.5;
 constexpr double kConfirmFitShare = 1.3;
-constexpr double kConfirmFitMargin = 0.4;
+constexpr double kConfirmFitMargin = 0.6;
 
 // The lead over the next-best decipherment of another restart (nats a letter) that
 // settles a best that no other restart reached: wrong answers led by at most 0.34, right
-// ones by 0.76 or more (bench/verdict).
+// ones by 0.76 or more but for one text of repeated phrases, 92% right, by 0.08
+// (bench/verdict, seed 1).
 constexpr double kSettledMargin = 0.5;
 
-// The estimated share of letters right for a score `rel` times the confirming lift over
-// random letters, from the calibration's mean share right in bins of that ratio.
+// The estimated share of letters right, from the calibration (bench/verdict, seed 1):
+// every result confirmed there was right throughout (79 of 79); below the bar the mean
+// share right rose from 0.10 at 0.6-0.7 of the confirming lift through 0.17 at 0.7-0.8
+// and 0.19 at 0.8-0.9 to 0.27 at 0.9-1.0. Of the two results above the bar but not
+// settled, one was 6% right and one 92%: even odds.
 double estimated_share(double rel, bool settled) {
-  if (rel >= 1 && settled) return 0.99;
-  return std::clamp(0.05 + 0.6 * (rel - 0.6), 0.02, 0.6);
+  if (rel >= 1) return settled ? 0.99 : 0.5;
+  return std::clamp(0.10 + 0.55 * (rel - 0.65), 0.03, 0.35);
 }
 
 // The shortest period of `text`, or 0 when it has none of at most kLongestCycle letters
@@ -103,11 +107,14 @@ Degeneracy degeneracy(const Model& model, const Letters& sample,
 }
 
 double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given) {
-  // Measured by bench/verdict on fortunes-ru slices (the model never saw them) and
-  // uniform random letters, seed 1: wrong answers rose above the random figure by at most
-  // 1.02 times random_fit() at 60 letters, 1.17 at 100, 1.3 at 150 and 200 (key length
-  // not given; about as much with the key or the alphabet given), and by at most 1.8
-  // nats a letter at any length; right ones by 2.95 to 3.6 nats from 150 letters on.
+  // Measured by bench/verdict (seed 1: 120 fortunes-ru slices of 60 to 3,000 letters,
+  // the model never saw them; 40 texts of uniform random letters; 12 of a few phrases
+  // repeated): the best wrong answer or random text rose above the random figure by 3.37
+  // nats a letter at 60 letters, 3.02 at 100, 2.85 at 150, 2.41 at 200, 2.27 at 300 (a
+  // text of repeated phrases, 61% right), 1.22 at 500 and 0.72 or less from 800 on; the
+  // right ones by 3.59, 3.18, 3.12, 2.96, 2.93, 2.85 and 3.07 or more. The bar: 1.3
+  // times random_fit() and 0.6 more (4.89 at 60 letters, 3.70 at 100, 3.03 at 150, 2.59
+  // at 200), never under 2.5; random_fit() is smaller with the key or the alphabet given.
   const double fit = random_fit(letters, key_given, alphabet_given);
   return random + std::max(kConfirmFloor, kConfirmFitShare * fit + kConfirmFitMargin);
 }

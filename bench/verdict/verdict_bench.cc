@@ -164,12 +164,12 @@ double right_share(const Letters& a, const Letters& b) {
   return a.empty() ? 0 : double(same) / double(a.size());
 }
 
-// The letters-bucket of a row for the tables.
+// The letters-bucket of a row for the tables, numbered in the order of the lengths.
 std::string bucket(std::size_t n) {
-  if (n <= 100) return "60-100";
-  if (n <= 200) return "150-200";
-  if (n <= 500) return "300-500";
-  return "800-3000";
+  if (n <= 100) return "1: 60-100";
+  if (n <= 200) return "2: 150-200";
+  if (n <= 500) return "3: 300-500";
+  return "4: 800-3000";
 }
 
 }  // namespace
@@ -279,8 +279,9 @@ int main(int argc, char** argv) {
   // The figures of right (at least 90% of the letters) and wrong answers, by kind and
   // length; the score as its lift over the random figure, nats a letter.
   std::printf("Model: Russian %.3f, random %.3f nats a letter.\n\n", model.typical_russian(), model.typical_random());
-  std::printf("| kind | letters | right | wrong | right: lowest lift | wrong: highest lift | wrong: most agreeing | right confirmed | wrong confirmed | seconds |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| kind | letters | right | wrong | right: lowest lift | wrong: highest lift | wrong: most agreeing | "
+              "wrong: widest margin | right confirmed | wrong confirmed | seconds |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::map<std::pair<std::string, std::string>, std::vector<const Row*>> groups;
   for (const Row& r : done) {
     std::string k = kind_name(r.c.kind);
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
   double abs_err = 0;
   for (const auto& [key, rs] : groups) {
     int right = 0, wrong = 0, rc = 0, wc = 0, agree = 0;
-    double lo = INFINITY, hi = -INFINITY, secs = 0;
+    double lo = INFINITY, hi = -INFINITY, widest = -INFINITY, secs = 0;
     for (const Row* r : rs) {
       const double lift = r->score - model.typical_random();
       const bool ok = r->right >= 0.9;
@@ -315,11 +316,13 @@ int main(int argc, char** argv) {
         wc += r->verdict.confirmed;
         hi = std::max(hi, lift);
         agree = std::max(agree, r->agreeing);
+        if (r->margin >= 0) widest = std::max(widest, r->margin);
       }
     }
     auto fig = [](double x) { return std::isfinite(x) ? std::to_string(x).substr(0, std::to_string(x).find('.') + 3) : std::string("-"); };
-    std::printf("| %s | %s | %d | %d | %s | %s | %d | %d/%d | %d/%d | %.1f |\n", key.first.c_str(), key.second.c_str(), right,
-                wrong, fig(lo).c_str(), fig(hi).c_str(), agree, rc, right, wc, wrong, secs);
+    std::printf("| %s | %s | %d | %d | %s | %s | %d | %s | %d/%d | %d/%d | %.1f |\n", key.first.c_str(),
+                key.second.c_str() + 3, right, wrong, fig(lo).c_str(), fig(hi).c_str(), agree, fig(widest).c_str(), rc, right,
+                wc, wrong, secs);
   }
   std::printf("\nRight decipherments (>= 90%%) confirmed: %d/%d; wrong ones confirmed: %d/%d; random letters confirmed: "
               "%d/%d; mean |estimated - true share right|: %.3f over %zu cases.\n",

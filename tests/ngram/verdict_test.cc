@@ -1,5 +1,6 @@
 // The verdict confirms right decipherments of prose and nothing else: not a decipherment
-// with several letters of the alphabet swapped, not uniform random letters, not a result
+// with a few or many letters of the alphabet swapped (82-88% right scores as high as the
+// former "looks like Russian" bar asked), not uniform random letters, not a result
 // whose restarts did not settle, not a text too short to search.
 #include <gtest/gtest.h>
 
@@ -41,45 +42,58 @@ Alphabet swapped(Alphabet a, const std::vector<std::pair<int, int>>& pairs) {
   return a;
 }
 
-TEST(Verdict, AHalfRightDeciphermentIsNotConfirmedThoughItsRestartsAgree) {
-  // Half the alphabet's positions swapped: about half the letters of every column go wrong.
-  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {4, 9}, {6, 13}, {15, 20}, {17, 22}, {24, 27}, {28, 31}, {10, 19}};
+TEST(Verdict, APartlyRightDeciphermentIsNotConfirmedThoughItsRestartsAgree) {
+  // The true key with two, three or eight pairs of the alphabet's positions swapped: from
+  // about a tenth to about half of the letters go wrong.
+  const std::vector<std::vector<std::pair<int, int>>> swaps = {
+      {{0, 1}, {4, 9}},
+      {{0, 1}, {4, 9}, {6, 13}},
+      {{0, 1}, {4, 9}, {6, 13}, {15, 20}, {17, 22}, {24, 27}, {28, 31}, {10, 19}}};
   struct Case {
     std::size_t letters;
     int key_len;
     unsigned seed;
   };
-  for (const Case c : {Case{300, 5, 3}, Case{800, 8, 4}, Case{1200, 1, 5}}) {
+  for (const Case c : {Case{170, 5, 2}, Case{300, 5, 3}, Case{800, 8, 4}, Case{1200, 1, 5}}) {
     const auto e = enciphered_prose(c.letters, c.key_len, c.seed);
-    SolveOptions none;
     const SolveResult truth = result_of(e.cipher, e.key, e.alphabet);
-    const Verdict right = judge(shipped_model(), truth, none);
-    EXPECT_TRUE(right.confirmed) << c.letters;
-    EXPECT_GT(right.share_right, 0.9) << c.letters;
-
-    const SolveResult half = result_of(e.cipher, e.key, swapped(e.alphabet, pairs));
-    const double share = share_right(e.plain, decipher(e.cipher, half.best.key, half.best.alphabet));
-    ASSERT_LT(share, 0.7) << c.letters;
-    const Verdict v = judge(shipped_model(), half, none);
-    EXPECT_FALSE(v.confirmed) << c.letters << " letters, " << share << " right";
-    EXPECT_EQ(v.why, VerdictWhy::low_score) << c.letters;
-    EXPECT_LT(v.share_right, 0.9) << c.letters;
-    EXPECT_LT(half.best.score, v.threshold);
+    // Judged as a search with nothing given would report it, and as one given the key.
+    SolveOptions none, key_given;
+    key_given.key = e.key;
+    for (const SolveOptions* o : {&none, &key_given}) {
+      const char* as = o->key ? "key given" : "nothing given";
+      const Verdict right = judge(shipped_model(), truth, *o);
+      EXPECT_TRUE(right.confirmed) << c.letters << ", " << as;
+      EXPECT_GT(right.share_right, 0.9) << c.letters << ", " << as;
+      for (const auto& pairs : swaps) {
+        const SolveResult part = result_of(e.cipher, e.key, swapped(e.alphabet, pairs));
+        const double share = share_right(e.plain, decipher(e.cipher, part.best.key, part.best.alphabet));
+        const Verdict v = judge(shipped_model(), part, *o);
+        if (share >= 0.9) continue;
+        EXPECT_FALSE(v.confirmed) << c.letters << " letters, " << as << ", " << share << " right";
+        EXPECT_EQ(v.why, VerdictWhy::low_score) << c.letters << ", " << as;
+        EXPECT_LT(v.share_right, 0.9) << c.letters << ", " << as;
+      }
+    }
   }
 }
 
 TEST(Verdict, UniformRandomLettersAreNeverConfirmed) {
+  // The short texts searched at every key length, as a user runs them; the long one at
+  // the few lengths that a long text's search can fit best (one to three letters).
   struct Case {
     std::size_t letters;
+    int max_key_len;
     unsigned seed;
   };
-  for (const Case c : {Case{100, 1}, Case{200, 2}, Case{400, 3}, Case{1500, 4}}) {
+  for (const Case c : {Case{100, kMaxKeyLen, 1}, Case{250, kMaxKeyLen, 2}, Case{800, 3, 4}}) {
     std::mt19937 gen(c.seed);
     Letters text;
     for (std::size_t i = 0; i < c.letters; ++i) text.push_back(std::uint8_t(gen() % kLetters));
     SolveOptions o;
     o.seed = c.seed;
     o.threads = 2;
+    o.max_key_len = c.max_key_len;
     const SolveResult r = solve(shipped_model(), text, o);
     ASSERT_EQ(r.status, SolveStatus::ok);
     const Verdict v = judge(shipped_model(), r, o);
