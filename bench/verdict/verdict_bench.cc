@@ -10,6 +10,9 @@
 //   --effort X      the solver's effort (default 1)
 //   --cases N       prose cases a length with the key length not given (default 8)
 //   --rows FILE     also write one tab-separated line a case to FILE
+//   --cell K,N,L,C  instead of the plan: C cases of kind K (prose, prose+key, prose+alph,
+//                   random, random+key, random+alph, repeated), N letters, key length L
+//                   (0: drawn from 1..15); may be repeated
 //   --quick         a few short cases, for a smoke run
 #include <getopt.h>
 
@@ -158,6 +161,26 @@ std::vector<Case> plan(int cases, bool quick, Rng& rng) {
   return out;
 }
 
+// A --cell argument as its cases, or nothing when it names no kind.
+std::vector<Case> cell(const std::string& arg, Rng& rng) {
+  std::stringstream in(arg);
+  std::string kind, n, len, count;
+  std::getline(in, kind, ',');
+  std::getline(in, n, ',');
+  std::getline(in, len, ',');
+  std::getline(in, count, ',');
+  std::vector<Case> out;
+  for (Kind k : {Kind::prose, Kind::prose_key, Kind::prose_alphabet, Kind::random, Kind::random_key,
+                 Kind::random_alphabet, Kind::repeated})
+    if (kind == kind_name(k))
+      for (int i = 0; i < std::atoi(count.c_str()); ++i) {
+        const int l = std::atoi(len.c_str());
+        const bool keyless = k == Kind::random || k == Kind::random_alphabet;
+        out.push_back({k, std::size_t(std::atol(n.c_str())), keyless ? 0 : l > 0 ? l : 1 + int(rng.below(15)), i % 2 == 0});
+      }
+  return out;
+}
+
 double right_share(const Letters& a, const Letters& b) {
   std::size_t same = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
@@ -180,9 +203,11 @@ int main(int argc, char** argv) {
   double effort = 1;
   std::uint64_t seed = 1;
   bool quick = false;
+  std::vector<std::string> cells;
   static const option longs[] = {{"model", 1, nullptr, 'm'},  {"corpus", 1, nullptr, 'c'}, {"dicts", 1, nullptr, 'd'},
                                  {"threads", 1, nullptr, 'j'}, {"effort", 1, nullptr, 'e'}, {"seed", 1, nullptr, 's'},
                                  {"cases", 1, nullptr, 'n'},   {"rows", 1, nullptr, 'r'},   {"quick", 0, nullptr, 'q'},
+                                 {"cell", 1, nullptr, 'C'},
                                  {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
     switch (c) {
@@ -195,6 +220,7 @@ int main(int argc, char** argv) {
       case 'n': cases = std::atoi(optarg); break;
       case 'r': rows_path = optarg; break;
       case 'q': quick = true; break;
+      case 'C': cells.push_back(optarg); break;
       default: return 2;
     }
   }
@@ -210,7 +236,16 @@ int main(int argc, char** argv) {
   const Letters corpus = letters_of(slurp(corpus_path));
   Words words(dicts);
   Rng draw(seed, 0x7E4D1C7ull);
-  const std::vector<Case> all = plan(cases, quick, draw);
+  std::vector<Case> all;
+  for (const std::string& c : cells) {
+    const std::vector<Case> more = cell(c, draw);
+    if (more.empty()) {
+      std::fprintf(stderr, "verdict_bench: no cases in --cell %s\n", c.c_str());
+      return 2;
+    }
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  if (cells.empty()) all = plan(cases, quick, draw);
   std::FILE* rows = rows_path.empty() ? nullptr : std::fopen(rows_path.c_str(), "w");
   if (rows)
     std::fprintf(rows,
