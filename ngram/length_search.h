@@ -35,7 +35,8 @@ struct LengthResult {
   Positions pos{};
   int restarts = 0;         // finalists searched
   int agreeing = 0;         // finalists that ended on the best decipherment
-  // The highest sum of a finalist that ended on another decipherment (none: all agreed).
+  int near = 0;             // finalists that ended on it or within 3% of its letters
+  // The highest sum of a finalist that ended farther from the best (none: all near it).
   std::optional<std::int64_t> runner_up;
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
 };

@@ -260,7 +260,7 @@ void measure_confidence(const Model& model, const Letters& sample, const Positio
 void note_agreement(const Letters& sample, const LengthResult& found, SolveResult& result) {
   const double windows = double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)));
   result.restarts = found.restarts;
-  result.agreeing = found.agreeing;
+  result.agreeing = found.near;
   if (found.runner_up) result.margin = double(found.sum - *found.runner_up) / kUnitsPerNat / windows;
 }
 

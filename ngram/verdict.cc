@@ -33,6 +33,13 @@ constexpr double kConfirmFitMargin = 0.6;
 // (bench/verdict, seed 1).
 constexpr double kSettledMargin = 0.5;
 
+// Where a search ran past its first round and no other restart met its best, the best is
+// the one good basin a rugged search found, which may lie beside the summit: short texts
+// with the key given came out 83-89% right at 2.56 to 2.90 nats a letter above the random
+// figure so, right ones at 2.93 or more (bench/verdict, seeds 1, 5, 7 and 11). Such a
+// best must stand this far above the random figure.
+constexpr double kUnagreedFloor = 2.9;
+
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
 // share right rose from 0.10 at 0.6-0.7 of the confirming lift through 0.17 at 0.7-0.8
@@ -132,6 +139,7 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   // several must meet on the best or leave it well clear of the next.
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
                        (result.margin && *result.margin >= kSettledMargin);
+  if (result.restarts > 2 && result.agreeing < 2) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
   const double lift = result.best.score - random, bar = v.threshold - random;
   v.confirmed = lift >= bar && settled;
   v.why = v.confirmed ? VerdictWhy::confirmed : lift >= bar ? VerdictWhy::disagreeing : VerdictWhy::low_score;
