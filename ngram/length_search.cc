@@ -36,6 +36,14 @@ constexpr int kMask = kLetters - 1;
 // for the progress (the finalists' annealing takes the rest).
 constexpr double kStartsShare = 1.0 / 3;
 
+// How many times its planned restarts a search with the key given may run while its
+// restarts do not agree on the best.
+constexpr int kUnsureShare = 4;
+
+// A restart whose decipherment differs from the best in at most this share of the
+// letters ended near it (LengthResult::near).
+constexpr double kNearShare = 0.03;
+
 using Fitted = LengthSearch::Start;
 
 // The alphabet climbed by pairs from the single-letter fit of a full key.
@@ -260,14 +268,20 @@ LengthResult LengthSearch::run() const {
   };
   // Rounds of a fixed size, so that where the search stops does not depend on the threads.
   std::vector<Finish> finished;
-  for (int done = 0; done < finalists;) {
-    const int to = std::min(finalists, done + std::max(1, plan_.round));
+  // With the key given the restarts are cheap, each from a scrambled alphabet: while none
+  // met another on the best, the search goes on, up to kUnsureShare times as many.
+  const int most = givens_.key && !givens_.alphabet ? finalists * kUnsureShare : finalists;
+  for (int done = 0; done < most;) {
+    if (done >= finalists && agreeing(finished, best_of(finished)) >= 2) break;
+    const int to = std::min(most, done + std::max(1, plan_.round));
     finished.resize(to);
     run_tasks(to - done, threads_, [&](int t) { finished[done + t] = finish(done + t, from); });
     done = to;
     const std::size_t best = best_of(finished);
     if (agreeing(finished, best) >= 2 && looks_solved(finished[best].sum)) break;
-    if (progress_) progress_(finished[best].sum, kStartsShare + (1 - kStartsShare) * double(to) / double(finalists));
+    // Rounds beyond the planned ones (the key given, restarts unsettled) stay at the end.
+    if (progress_)
+      progress_(finished[best].sum, kStartsShare + (1 - kStartsShare) * std::min(1.0, double(to) / double(finalists)));
   }
 
   LengthResult out;
@@ -282,6 +296,14 @@ LengthResult LengthSearch::run() const {
   out.key = finished[best].key;
   out.pos = finished[best].pos;
   out.agreeing = agreeing(finished, best);
+  // Restarts that ended within a few letters of the best met it; the runner-up is the best
+  // of those that ended elsewhere.
+  for (const Finish& f : finished) {
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < f.plain.size(); ++i) differ += f.plain[i] != finished[best].plain[i];
+    if (double(differ) <= kNearShare * double(f.plain.size())) ++out.near;
+    else if (!out.runner_up || f.sum > *out.runner_up) out.runner_up = f.sum;
+  }
   return out;
 }
 

@@ -42,6 +42,9 @@ struct LengthResult {
   Positions pos{};
   int restarts = 0;         // finalists searched
   int agreeing = 0;         // finalists that ended on the best decipherment
+  int near = 0;             // finalists that ended on it or within 3% of its letters
+  // The highest sum of a finalist that ended farther from the best (none: all near it).
+  std::optional<std::int64_t> runner_up;
   std::vector<std::int64_t> course;  // best sum after each finalist, in finalist order
   std::vector<FinalistEnd> ends;     // every finalist's end, in finalist order
 };

@@ -352,6 +352,14 @@ void measure_confidence(const Model& model, const Letters& sample, const Positio
   }
 }
 
+// The best search's restarts, how many agreed on the best and its margin over another.
+void note_agreement(const Letters& sample, const LengthResult& found, SolveResult& result) {
+  const double windows = double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)));
+  result.restarts = found.restarts;
+  result.agreeing = found.near;
+  if (found.runner_up) result.margin = double(found.sum - *found.runner_up) / kUnitsPerNat / windows;
+}
+
 }  // namespace
 
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options) {
@@ -377,6 +385,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   result.top = ranked_candidates(model, sample, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();
   result.degenerate = degeneracy(model, sample, result.ic, result.best.score);
+  note_agreement(sample, done.front().found, result);
   if (!options.alphabet) measure_confidence(model, sample, done.front().found.pos, result);
   result.elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   return result;

@@ -149,6 +149,15 @@ struct SolveResult {
   // costs least; small means unsure. 0 everywhere when the alphabet was given.
   std::array<double, kLetters> confidence{};
   std::array<int, kLetters> rival{};           // the position of that best rival
+  // The searches (restarts) at the best's key length, and how many of them ended on the
+  // best decipherment or within 3% of its letters: agreement of independent starts is
+  // evidence that it is no local optimum.
+  int restarts = 0;
+  int agreeing = 0;
+  // How far the best stands above the best decipherment farther from it that a restart at
+  // its key length ended on, nats a letter of the full-context tetragram score; none when
+  // every restart ended near the best.
+  std::optional<double> margin;
   std::size_t letters_used = 0;                // letters of the sample searched
   double elapsed = 0;                          // seconds the search took
 };

@@ -1,4 +1,5 @@
-// The thresholds of a solved text, and the tests of a text that says nothing.
+// The verdict on a result, the thresholds of a solved text, and the tests of a text that
+// says nothing.
 #include "ngram/verdict.h"
 
 #include <algorithm>
@@ -18,6 +19,36 @@ constexpr double kIcExcess = 2.0;
 // A score this far (nats a letter) above the Russian figure, beyond what a search lifts
 // random letters by: the decipherment is a few letters over and over.
 constexpr double kScoreExcess = 0.75;
+
+// The confirmed score's least lift over the random figure (nats a letter), and how far
+// it must clear what a search gets on random letters of the same length: a share of that
+// fit and a margin (bench/verdict).
+constexpr double kConfirmFloor = 2.5;
+constexpr double kConfirmFitShare = 1.3;
+constexpr double kConfirmFitMargin = 0.6;
+
+// The lead over the next-best decipherment of another restart (nats a letter) that
+// settles a best that no other restart reached: wrong answers led by at most 0.34, right
+// ones by 0.76 or more but for one text of repeated phrases, 92% right, by 0.08
+// (bench/verdict, seed 1).
+constexpr double kSettledMargin = 0.5;
+
+// Where a search ran past its first round and no other restart met its best, the best is
+// the one good basin a rugged search found, which may lie beside the summit: short texts
+// with the key given came out 83-89% right at 2.56 to 2.90 nats a letter above the random
+// figure so, right ones at 2.93 or more (bench/verdict, seeds 1, 5, 7 and 11). Such a
+// best must stand this far above the random figure.
+constexpr double kUnagreedFloor = 2.9;
+
+// The estimated share of letters right, from the calibration (bench/verdict, seed 1):
+// every result confirmed there was right throughout (79 of 79); below the bar the mean
+// share right rose from 0.10 at 0.6-0.7 of the confirming lift through 0.17 at 0.7-0.8
+// and 0.19 at 0.8-0.9 to 0.27 at 0.9-1.0. Of the two results above the bar but not
+// settled, one was 6% right and one 92%: even odds.
+double estimated_share(double rel, bool settled) {
+  if (rel >= 1) return settled ? 0.99 : 0.5;
+  return std::clamp(0.10 + 0.55 * (rel - 0.65), 0.03, 0.35);
+}
 
 // The shortest period of `text`, or 0 when it has none of at most kLongestCycle letters
 // with three repeats.
@@ -80,6 +111,51 @@ Degeneracy degeneracy(const Model& model, const Letters& sample,
   const double fit = random_fit(sample.size(), false, false);
   if (score > model.typical_russian() + std::max(kScoreExcess, fit)) return Degeneracy::above_russian;
   return Degeneracy::none;
+}
+
+double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given) {
+  // Measured by bench/verdict (seed 1: 120 fortunes-ru slices of 60 to 3,000 letters,
+  // the model never saw them; 40 texts of uniform random letters; 12 of a few phrases
+  // repeated): the best wrong answer or random text rose above the random figure by 3.37
+  // nats a letter at 60 letters, 3.02 at 100, 2.85 at 150, 2.41 at 200, 2.27 at 300 (a
+  // text of repeated phrases, 61% right), 1.22 at 500 and 0.72 or less from 800 on; the
+  // right ones by 3.59, 3.18, 3.12, 2.96, 2.93, 2.85 and 3.07 or more. The bar: 1.3
+  // times random_fit() and 0.6 more (4.89 at 60 letters, 3.70 at 100, 3.03 at 150, 2.59
+  // at 200), never under 2.5; random_fit() is smaller with the key or the alphabet given.
+  const double fit = random_fit(letters, key_given, alphabet_given);
+  return random + std::max(kConfirmFloor, kConfirmFitShare * fit + kConfirmFitMargin);
+}
+
+Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options) {
+  Verdict v;
+  if (result.status != SolveStatus::ok) return v;
+  const double random = model.typical_random();
+  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), bool(options.alphabet));
+  if (result.degenerate != Degeneracy::none) {
+    v.why = VerdictWhy::degenerate;
+    return v;
+  }
+  // A single search (nothing left to vary once the alphabet is given) cannot disagree;
+  // several must meet on the best or leave it well clear of the next.
+  const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
+                       (result.margin && *result.margin >= kSettledMargin);
+  if (result.restarts > 2 && result.agreeing < 2) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
+  const double lift = result.best.score - random, bar = v.threshold - random;
+  v.confirmed = lift >= bar && settled;
+  v.why = v.confirmed ? VerdictWhy::confirmed : lift >= bar ? VerdictWhy::disagreeing : VerdictWhy::low_score;
+  v.share_right = estimated_share(lift / bar, settled);
+  return v;
+}
+
+const char* why_code(VerdictWhy why) {
+  switch (why) {
+    case VerdictWhy::confirmed: return "confirmed";
+    case VerdictWhy::not_searched: return "not_searched";
+    case VerdictWhy::degenerate: return "degenerate";
+    case VerdictWhy::low_score: return "low_score";
+    case VerdictWhy::disagreeing: return "disagreeing";
+  }
+  return "unknown";
 }
 
 }  // namespace morvane::ngram

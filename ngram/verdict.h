@@ -1,7 +1,8 @@
-// When a decipherment looks solved, in one place: the score a letter that the front end's
-// verdict asks for, the stricter one at which the search stops, both measured against the
-// model's figures for Russian text and for random letters; and the texts whose letters
-// carry no information, which no score makes solved.
+// When a decipherment is right, in one place: judge() confirms a result only when its
+// score, the agreement of its restarts and the text's length say it is right, with an
+// estimate of the share of letters right; the older score bars (the front end's "looks
+// like Russian", the search's stop); and the texts whose letters carry no information,
+// which no score makes solved.
 #pragma once
 
 #include <array>
@@ -11,6 +12,33 @@
 #include "ngram/solver.h"
 
 namespace morvane::ngram {
+
+// Why a result is or is not confirmed.
+enum class VerdictWhy {
+  confirmed,      // the score clears the bar for its length and the restarts agree
+  not_searched,   // nothing was searched (too short, bad options)
+  degenerate,     // the text's letters say nothing (SolveResult::degenerate)
+  low_score,      // the score is below the bar that wrong answers and random letters reach
+  disagreeing,    // the score clears the bar but the restarts did not settle on it
+};
+
+struct Verdict {
+  bool confirmed = false;
+  double share_right = 0;  // estimated share of the letters deciphered right, 0..1
+  double threshold = 0;    // the score a letter (Model::score, nats) the result had to reach
+  VerdictWhy why = VerdictWhy::not_searched;
+};
+
+// The score a letter (Model::score, nats) that a result of `letters` letters must reach
+// to be confirmed: clear of what wrong answers and random letters were measured to reach.
+double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given);
+
+// Whether the best decipherment of `result` is right, judged from figures that wrong
+// answers and uniform random letters were measured to reach (bench/verdict).
+Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options);
+
+// The short code of a verdict's reason ("confirmed", "low_score", ...), for JSON and tables.
+const char* why_code(VerdictWhy why);
 
 // How far (nats a letter) a search lifts the best score of uniform random letters above
 // the random figure: the more, the shorter the text, and less where the key or the

@@ -1,0 +1,149 @@
+// The verdict confirms right decipherments of prose and nothing else: not a decipherment
+// with a few or many letters of the alphabet swapped (82-88% right scores as high as the
+// former "looks like Russian" bar asked), not uniform random letters, not a result
+// whose restarts did not settle, not a text too short to search.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+
+#include "ngram/verdict.h"
+#include "prose.h"
+
+namespace morvane::ngram {
+namespace {
+
+using test::enciphered_prose;
+using test::shipped_model;
+
+double share_right(const Letters& a, const Letters& b) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) same += a[i] == b[i];
+  return double(same) / double(a.size());
+}
+
+// A result as a search that ended on `key` and `alphabet` would report it, its restarts
+// all agreeing: what is judged is the decipherment alone.
+SolveResult result_of(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet) {
+  SolveResult r;
+  r.best.key_len = int(key.size());
+  r.best.key = key;
+  r.best.alphabet = alphabet;
+  r.best.score = shipped_model().score(decipher(cipher, key, alphabet));
+  r.letters_used = cipher.size();
+  r.restarts = r.agreeing = 2;
+  return r;
+}
+
+// The alphabet with the letters at these positions swapped in pairs: in every column the
+// plain letters of those positions come out as one another.
+Alphabet swapped(Alphabet a, const std::vector<std::pair<int, int>>& pairs) {
+  for (auto [x, y] : pairs) std::swap(a[std::size_t(x)], a[std::size_t(y)]);
+  return a;
+}
+
+TEST(Verdict, APartlyRightDeciphermentIsNotConfirmedThoughItsRestartsAgree) {
+  // The true key with two, three or eight pairs of the alphabet's positions swapped: from
+  // about a tenth to about half of the letters go wrong.
+  const std::vector<std::vector<std::pair<int, int>>> swaps = {
+      {{0, 1}, {4, 9}},
+      {{0, 1}, {4, 9}, {6, 13}},
+      {{0, 1}, {4, 9}, {6, 13}, {15, 20}, {17, 22}, {24, 27}, {28, 31}, {10, 19}}};
+  struct Case {
+    std::size_t letters;
+    int key_len;
+    unsigned seed;
+  };
+  for (const Case c : {Case{170, 5, 2}, Case{300, 5, 3}, Case{800, 8, 4}, Case{1200, 1, 5}}) {
+    const auto e = enciphered_prose(c.letters, c.key_len, c.seed);
+    const SolveResult truth = result_of(e.cipher, e.key, e.alphabet);
+    // Judged as a search with nothing given would report it, and as one given the key.
+    SolveOptions none, key_given;
+    key_given.key = e.key;
+    for (const SolveOptions* o : {&none, &key_given}) {
+      const char* as = o->key ? "key given" : "nothing given";
+      const Verdict right = judge(shipped_model(), truth, *o);
+      EXPECT_TRUE(right.confirmed) << c.letters << ", " << as;
+      EXPECT_GT(right.share_right, 0.9) << c.letters << ", " << as;
+      for (const auto& pairs : swaps) {
+        const SolveResult part = result_of(e.cipher, e.key, swapped(e.alphabet, pairs));
+        const double share = share_right(e.plain, decipher(e.cipher, part.best.key, part.best.alphabet));
+        const Verdict v = judge(shipped_model(), part, *o);
+        if (share >= 0.9) continue;
+        EXPECT_FALSE(v.confirmed) << c.letters << " letters, " << as << ", " << share << " right";
+        EXPECT_EQ(v.why, VerdictWhy::low_score) << c.letters << ", " << as;
+        EXPECT_LT(v.share_right, 0.9) << c.letters << ", " << as;
+      }
+    }
+  }
+}
+
+TEST(Verdict, UniformRandomLettersAreNeverConfirmed) {
+  // The short texts searched at every key length, as a user runs them; the long one at
+  // the few lengths that a long text's search can fit best (one to three letters).
+  struct Case {
+    std::size_t letters;
+    int max_key_len;
+    unsigned seed;
+  };
+  for (const Case c : {Case{100, kMaxKeyLen, 1}, Case{250, kMaxKeyLen, 2}, Case{800, 3, 4}}) {
+    std::mt19937 gen(c.seed);
+    Letters text;
+    for (std::size_t i = 0; i < c.letters; ++i) text.push_back(std::uint8_t(gen() % kLetters));
+    SolveOptions o;
+    o.seed = c.seed;
+    o.threads = 2;
+    o.max_key_len = c.max_key_len;
+    const SolveResult r = solve(shipped_model(), text, o);
+    ASSERT_EQ(r.status, SolveStatus::ok);
+    const Verdict v = judge(shipped_model(), r, o);
+    EXPECT_FALSE(v.confirmed) << c.letters << " letters, score " << r.best.score << ", threshold " << v.threshold;
+    EXPECT_LT(v.share_right, 0.5) << c.letters;
+  }
+}
+
+TEST(Verdict, ARightDeciphermentOfThreeHundredLettersIsConfirmed) {
+  for (const int key_len : {1, 4, 7}) {
+    const auto e = enciphered_prose(300, key_len, 11 + unsigned(key_len));
+    SolveOptions o;
+    o.seed = 7;
+    o.threads = 2;
+    const SolveResult r = solve(shipped_model(), e.cipher, o);
+    ASSERT_EQ(r.status, SolveStatus::ok);
+    const double share = share_right(e.plain, decipher(e.cipher, r.best.key, r.best.alphabet));
+    ASSERT_GE(share, 0.95) << "key length " << key_len;
+    const Verdict v = judge(shipped_model(), r, o);
+    EXPECT_TRUE(v.confirmed) << "key length " << key_len << ": " << why_code(v.why) << ", score " << r.best.score
+                             << ", threshold " << v.threshold;
+    EXPECT_GT(v.share_right, 0.9) << "key length " << key_len;
+  }
+}
+
+TEST(Verdict, ResultsThatCannotBeRightAreNotConfirmed) {
+  const auto e = enciphered_prose(600, 6, 9);
+  const SolveResult truth = result_of(e.cipher, e.key, e.alphabet);
+  SolveOptions none;
+  ASSERT_TRUE(judge(shipped_model(), truth, none).confirmed);
+
+  SolveResult unsettled = truth;  // eight restarts, each on another decipherment
+  unsettled.restarts = 8;
+  unsettled.agreeing = 1;
+  unsettled.margin = 0.05;
+  SolveResult flat = truth;
+  flat.degenerate = Degeneracy::short_cycle;
+  SolveResult short_text;
+  short_text.status = SolveStatus::too_short;
+  const std::pair<const SolveResult*, VerdictWhy> cases[] = {
+      {&unsettled, VerdictWhy::disagreeing}, {&flat, VerdictWhy::degenerate}, {&short_text, VerdictWhy::not_searched}};
+  for (const auto& [r, why] : cases) {
+    const Verdict v = judge(shipped_model(), *r, none);
+    EXPECT_FALSE(v.confirmed) << why_code(why);
+    EXPECT_EQ(v.why, why);
+    if (why != VerdictWhy::disagreeing) {
+      EXPECT_EQ(v.share_right, 0) << why_code(why);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane::ngram
