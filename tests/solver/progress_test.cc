@@ -66,7 +66,7 @@ TEST(ProgressLine, FitsTheTerminalNeverGoesBackAndIsClearedAtTheEnd) {
   ASSERT_FALSE(word.empty());
   write_file("cipher.txt", encipher_layout(prose_slice(800000, 400), word, mixed_alphabet(gen)));
   const std::vector<std::string> args = {"--model", model_path(), "--seed", "3", "--threads", "1",
-                                         "cipher.txt", "plain.txt"};
+                                         "cipher.txt", "-o", "plain.txt"};
   struct Case {
     const char* name;
     bool terminal;
@@ -92,7 +92,9 @@ TEST(ProgressLine, FitsTheTerminalNeverGoesBackAndIsClearedAtTheEnd) {
     std::smatch m;
     for (const std::string& s : states) {
       SCOPED_TRACE(s);
-      if (c.terminal) EXPECT_LE(utf8_characters(s), 59u);
+      if (c.terminal) {
+        EXPECT_LE(utf8_characters(s), 59u);
+      }
       if (std::regex_search(s, m, done_re)) {
         const int done = std::stoi(m[1]);
         EXPECT_GE(done, last_done);
@@ -103,7 +105,9 @@ TEST(ProgressLine, FitsTheTerminalNeverGoesBackAndIsClearedAtTheEnd) {
       }
       if (std::regex_search(s, m, length_re)) {
         // A search's length stays while it runs.
-        if (std::stoi(m[2]) == search) EXPECT_EQ(std::stoi(m[1]), length);
+        if (std::stoi(m[2]) == search) {
+          EXPECT_EQ(std::stoi(m[1]), length);
+        }
         EXPECT_GE(std::stoi(m[2]), search);
         length = std::stoi(m[1]);
         search = std::stoi(m[2]);

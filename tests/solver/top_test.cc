@@ -64,7 +64,7 @@ TEST(Top, FiveDifferentDeciphermentsByScoreWithTheirOwnPreviews) {
     write_file("cipher.txt", cipher);
     std::vector<std::string> args{"--seed", "5", "--top", "5", "--json"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    args.insert(args.end(), {"cipher.txt", "plain.txt"});
+    args.insert(args.end(), {"cipher.txt", "-o", "plain.txt"});
     // The summary in UTF-8, the locale's character set.
     const RunResult r = solve(args, {}, {{"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(r.status, c.confident ? 0 : 1) << r.err;
@@ -91,7 +91,9 @@ TEST(Top, FiveDifferentDeciphermentsByScoreWithTheirOwnPreviews) {
       texts.push_back(text);
       EXPECT_EQ(t["preview"], first_line(text));
       EXPECT_EQ(t["verdict"], t["confident"].get<bool>() ? "looks like Russian" : "no confident solution");
-      if (i > 0) EXPECT_LE(t["score"].get<double>(), top[i - 1]["score"].get<double>());
+      if (i > 0) {
+        EXPECT_LE(t["score"].get<double>(), top[i - 1]["score"].get<double>());
+      }
       // The summary lists it with its verdict and its first line.
       EXPECT_NE(r.err.find(std::to_string(i + 1) + ". length "), std::string::npos) << r.err;
       EXPECT_NE(r.err.find("       " + t["preview"].get<std::string>() + "\n"), std::string::npos) << r.err;
@@ -107,7 +109,7 @@ TEST(Top, SaysWhenFewerDifferentDeciphermentsExist) {
   for (int i = 0; i < 32; ++i) alphabet.push_back(static_cast<char>(0x80 + (i * 7) % 32));
   write_file("alph.txt", alphabet);
   write_file("cipher.txt", encipher_layout(cp("ПРИВЕТ, МИР! КАК ДЕЛА?\n"), cp("КОТ"), alphabet));
-  const RunResult r = solve({"--key", "КОТ", "--alphabet", "alph.txt", "--top", "3", "--json", "cipher.txt", "plain.txt"});
+  const RunResult r = solve({"--key", "КОТ", "--alphabet", "alph.txt", "--top", "3", "--json", "cipher.txt", "-o", "plain.txt"});
   const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << r.out << r.err;
   ASSERT_EQ(j["top"].size(), 1u);
