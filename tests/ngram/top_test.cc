@@ -56,7 +56,9 @@ TEST(Top, DifferentDeciphermentsByScoreWithTheBestUnchanged) {
       EXPECT_EQ(std::count(plains.begin(), plains.end(), plain), 0) << "the same decipherment twice";
       plains.push_back(plain);
       EXPECT_NEAR(k.score, shipped_model().score(plain), 1e-12);
-      if (i > 0) EXPECT_LE(k.score, five.top[i - 1].score);
+      if (i > 0) {
+        EXPECT_LE(k.score, five.top[i - 1].score);
+      }
     }
   }
 }
@@ -105,9 +107,13 @@ TEST(EngineProgress, NeverGoesBackAndEndsDone) {
       EXPECT_GE(p.done, heard[i - 1].done);
       EXPECT_GE(p.step, heard[i - 1].step);
       EXPECT_EQ(p.steps, heard[i - 1].steps);
-      if (heard[i - 1].best_score != 0) EXPECT_GE(p.best_score, heard[i - 1].best_score);
+      if (heard[i - 1].best_score != 0) {
+        EXPECT_GE(p.best_score, heard[i - 1].best_score);
+      }
       // One search's length stays while it runs.
-      if (p.step == heard[i - 1].step) EXPECT_EQ(p.key_len, heard[i - 1].key_len);
+      if (p.step == heard[i - 1].step) {
+        EXPECT_EQ(p.key_len, heard[i - 1].key_len);
+      }
     }
     EXPECT_EQ(heard.back().done, 1.0);
   }
