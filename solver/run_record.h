@@ -51,7 +51,12 @@ struct RunRecord {
   std::size_t letters_used = 0;  // letters of the sample searched
 
   // The verdict: the best solution's score against the model's typical figures.
-  bool confident = false;        // the best solution looks like Russian
+  bool confident = false;        // the best solution is confirmed: its score clears the bar
+                                 // measured on wrong answers and random letters, its searches settled
+  double estimated_right = 0;    // the estimated share of its letters that are right, 0..1
+  std::string verdict_why;       // ngram::why_code of the verdict
+  int restarts = 0;              // searches run at the best's key length
+  int agreeing = 0;              // of them, how many ended on (or next to) the best
   double score = 0;              // nats a letter
   double typical_russian = 0;
   double typical_random = 0;

@@ -193,6 +193,7 @@ struct Run {
   Output plain{"-o", {}, {}}, alphabet_out{"--alphabet-out", {}, {}}, report{"--report", {}, {}};
   ngram::SolveOptions so;
   ngram::SolveResult result;
+  ngram::Verdict verdict;
   Summary s;
   Shown shown_solution;
   std::optional<DecipherStream> plain_stream;
@@ -380,14 +381,16 @@ std::optional<Status> run_search(Run& run) {
     fail_usage(tr("the options given contradict each other"));
     return Status::usage;
   }
-  // Each candidate judged as the best is (fill_summary).
-  const double threshold = russian_threshold(run.model.typical_russian(), run.model.typical_random(),
-                                             run.result.letters_used, run.key.has_value(), run.alphabet.has_value());
+  // The answer is confirmed or not by its score and its searches' agreement; the other
+  // candidates, which no search settled on, by their score against the same bar.
+  run.verdict = ngram::judge(run.model, run.result, so);
+  const double threshold = run.verdict.threshold;
   const auto confident = [&](double score) {
     return score >= threshold && (run.search ? ngram::degeneracy(run.model, sample, run.result.ic, score)
                                              : run.result.degenerate) == ngram::Degeneracy::none;
   };
   run.shown_solution = shown(run.result, !run.key && !run.alphabet, confident);
+  if (!run.shown_solution.top.empty()) run.shown_solution.top.front().confident = run.verdict.confirmed;
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;
   return std::nullopt;
@@ -489,9 +492,12 @@ void fill_summary(Run& run) {
   r.score = best.score;
   r.typical_russian = model.typical_russian();
   r.typical_random = model.typical_random();
-  s.threshold = russian_threshold(r.typical_russian, r.typical_random, result.letters_used, key.has_value(),
-                                  alphabet.has_value());
-  r.confident = best.score >= s.threshold && result.degenerate == ngram::Degeneracy::none;
+  s.threshold = run.verdict.threshold;
+  r.confident = run.verdict.confirmed;
+  r.estimated_right = run.verdict.share_right;
+  r.verdict_why = ngram::why_code(run.verdict.why);
+  r.restarts = result.restarts;
+  r.agreeing = result.agreeing;
   r.ic = result.ic;
   r.lengths = result.lengths;
   r.key_len = best.key_len;

@@ -75,9 +75,18 @@ std::string summary_text(const Summary& s) {
   t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
             {format("%.3f", r.score), format("%.3f", r.typical_russian), format("%.3f", r.typical_random)}) +
        "\n";
-  t += fill(r.confident ? tr("verdict:    looks like Russian (%1 needed at this length)")
-                        : tr("verdict:    no confident solution (%1 needed at this length)"),
-            {format("%.3f", s.threshold)}) +
+  const std::string bar = format("%.3f", s.threshold);
+  if (r.confident) t += fill(tr("verdict:    looks like Russian (%1 needed at this length)"), {bar});
+  else if (r.verdict_why == "disagreeing")
+    t += fill(tr("verdict:    no confident solution (the score clears %1, but the searches did not settle on it)"), {bar});
+  else if (r.verdict_why == "degenerate")
+    t += tr("verdict:    no confident solution (the text's letters carry no information)");
+  else t += fill(tr("verdict:    no confident solution (%1 needed at this length)"), {bar});
+  t += "\n";
+  const std::string share = std::to_string(static_cast<int>(std::lround(r.estimated_right * 100)));
+  t += (r.restarts > 1 ? fill(tr("estimate:   about %1% of the letters right (%2 of %3 searches at this length ended on it)"),
+                              {share, std::to_string(r.agreeing), std::to_string(r.restarts)})
+                       : fill(tr("estimate:   about %1% of the letters right"), {share})) +
        "\n";
   if (s.show_top && !r.top.empty()) {
     t += tr("candidates:") + std::string("\n");
@@ -135,6 +144,10 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"status", exit_code(s.status)},
       {"verdict", verdict_text(r.confident)},
       {"confident", r.confident},
+      {"estimated_right", r.estimated_right},
+      {"verdict_reason", r.verdict_why},
+      {"restarts", r.restarts},
+      {"agreeing", r.agreeing},
       {"input", {{"name", r.input_name}, {"encoding", r.encoding}, {"encoding_detected", r.encoding_detected}, {"letters", r.letters}, {"letters_used", r.letters_used}}},
       {"output", {{"plain", s.plain.empty() ? json(nullptr) : json(s.plain)},
                   {"encoding", encoding_name(s.output_encoding)}}},
