@@ -292,10 +292,11 @@ std::string help_text() {
          "for each and a table at the end.\n"),
       "\n",
       tr("What is known:\n"),
-      tr("  -k, --key WORD         the key word (UTF-8 or code page 866, letters only)\n"),
+      tr("  -k, --key WORD         the key word (letters only)\n"),
       tr("  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16)\n"),
-      tr("  -a, --alphabet FILE    the mixed alphabet: the first 32 bytes of FILE in code\n"
-         "                         page 866 (CR dropped, to Ctrl-Z), as morvane e/k read\n"),
+      tr("  -a, --alphabet A       the mixed alphabet: the file A (the 32 bytes of code\n"
+         "                         page 866 that morvane e/k read, or the 32 letters in any\n"
+         "                         of the four encodings), or else the 32 letters typed\n"),
       tr("  -m, --model FILE       the n-gram model (default: russian.model in\n"
          "                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the\n"
          "                         installed data folder)\n"),
