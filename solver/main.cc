@@ -14,6 +14,7 @@
 #include "solver/status.h"
 
 int main(int argc, char** argv) {
+  morvane::start_messages(morvane::solver::kProgram, morvane::locale_dir());
   using namespace morvane::solver;
   morvane::open_standard_descriptors();
   morvane::watch_signals({.pipe_as_error = true});

@@ -1,7 +1,10 @@
 // Training a model from the user's own texts.
+#include <cstdio>
+
 #include "ngram/model.h"
 #include "platform/atomic_file.h"
 #include "platform/file_id.h"
+#include "platform/messages_locale.h"
 #include "platform/system.h"
 #include "solver/input.h"
 #include "solver/messages.h"
@@ -10,6 +13,15 @@
 
 namespace morvane::solver {
 
+namespace {
+// A model's figure as the message shows it: three decimals, the C way.
+std::string nats(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", x);
+  return buf;
+}
+}  // namespace
+
 Status run_train(const Options& o) {
   const std::string& name = *o.model_out;
   // "-" is standard output, written where it stands.
@@ -17,8 +29,9 @@ Status run_train(const Options& o) {
   std::vector<NamedFile> inputs;
   for (const std::string& t : o.texts) inputs.push_back({"TEXT", t});
   if (const auto clash = output_that_is_input({{"--model-out", name}}, inputs)) {
-    complain((name == "-" ? std::string("standard output") : "--model-out " + in_quotes(name)) + " is the text " +
-             in_quotes(inputs[clash->second].name) + "; nothing written");
+    const std::string text = in_quotes(inputs[clash->second].name);
+    complain(name == "-" ? fill(tr("standard output is the text %1; nothing written"), {text})
+                         : fill(tr("--model-out %1 is the text %2; nothing written"), {in_quotes(name), text}));
     return Status::output_is_input;
   }
   // The model's file is tried before the training, so that one that cannot be made costs
@@ -26,7 +39,7 @@ Status run_train(const Options& o) {
   {
     AtomicFile file;
     if (!file.open(target)) {
-      complain("cannot create " + in_quotes(name) + ": " + error_text(errno));
+      complain(fill(tr("cannot create %1: %2"), {in_quotes(name), error_text(errno)}));
       return Status::io_error;
     }
   }
@@ -37,10 +50,13 @@ Status run_train(const Options& o) {
   for (const std::string& text : o.texts) {
     Input input;
     Scanner scanner(SIZE_MAX);
-    const std::string shown = text == "-" ? std::string("standard input") : in_quotes(text);
     if (const InputResult r = first_pass(text, input, scanner); r.fault != InputFault::none) {
-      complain(std::string(r.fault == InputFault::open ? "cannot open " : "cannot read ") + shown + ": " +
-               error_text(r.error));
+      const bool open = r.fault == InputFault::open;
+      if (text == "-")
+        complain(fill(open ? tr("cannot open standard input: %1") : tr("cannot read standard input: %1"),
+                      {error_text(r.error)}));
+      else
+        complain(fill(open ? tr("cannot open %1: %2") : tr("cannot read %1: %2"), {in_quotes(text), error_text(r.error)}));
       return Status::io_error;
     }
     const Encoding e = o.encoding.value_or(scanner.detected());
@@ -48,21 +64,20 @@ Status run_train(const Options& o) {
     total += texts.back().size();
   }
   if (total < ngram::kMinTrainLetters) {
-    complain("the texts hold " + std::to_string(total) + " letters; training needs at least " +
-             std::to_string(ngram::kMinTrainLetters) + "; nothing written");
+    complain(fill(trn("the texts hold %1 letter; training needs at least %2; nothing written",
+                      "the texts hold %1 letters; training needs at least %2; nothing written", total),
+                  {std::to_string(total), std::to_string(ngram::kMinTrainLetters)}));
     return Status::too_few_letters;
   }
   const ngram::Model model = ngram::train_model(texts);
   if (!ngram::save_model(model, target)) {
-    complain("cannot write " + in_quotes(name) + ": " + error_text(errno));
+    complain(fill(tr("cannot write %1: %2"), {in_quotes(name), error_text(errno)}));
     return Status::io_error;
   }
   if (!o.quiet) {
-    char line[200];
-    std::snprintf(line, sizeof line, "%s: a model of %llu letters written to %s (Russian text %.3f nats a letter, random letters %.3f)\n",
-                  kProgram, static_cast<unsigned long long>(total), in_quotes(name).c_str(),
-                  model.typical_russian(), model.typical_random());
-    (void)write_all(kStandardError, line);
+    complain(fill(trn("a model of %1 letter written to %2 (Russian text %3 nats a letter, random letters %4)",
+                      "a model of %1 letters written to %2 (Russian text %3 nats a letter, random letters %4)", total),
+                  {std::to_string(total), in_quotes(name), nats(model.typical_russian()), nats(model.typical_random())}));
   }
   return Status::solved;
 }
