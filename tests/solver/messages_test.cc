@@ -3,6 +3,8 @@
 // Russian plural forms, and numbers and the C library's texts stay readable in any locale.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <regex>
 
@@ -103,6 +105,34 @@ TEST_F(MessagesTest, ErrorTextsAndNumbersInRussian) {
                                                   "случайные буквы — -?[0-9]+\\.[0-9]{3}\\)\n$")))
       << r.err;
   EXPECT_TRUE(file_exists("m.model"));
+}
+
+// What programs read stays the same in every language: the JSON keys and code values, the
+// numbers in it and the plaintext are byte for byte those of the C locale.
+TEST_F(MessagesTest, JsonAndPlaintextTheSameInEveryLanguage) {
+  if (!have_model()) GTEST_SKIP() << "no model at " << model_path();
+  std::mt19937 gen(8);
+  const std::string alphabet = mixed_alphabet(gen);
+  write_file("alph.txt", alphabet);
+  write_file("cipher.txt", encipher_layout(russian_like(400, 7u), cp("ЛЕС"), alphabet));
+  const std::vector<std::string> args = {"--model", model_path(), "--key", "ЛЕС", "--alphabet", "alph.txt",
+                                         "--seed", "1", "--threads", "1", "--json", "cipher.txt", "plain.txt"};
+  const std::map<std::string, std::string> dicts = {{"MORVANE_DICT_DIR", dict_dir()}};
+  std::map<std::string, std::string> c_locale = dicts;
+  c_locale.emplace("LC_ALL", "C");
+  std::map<std::string, std::string> russian = dicts;
+  russian.insert(kRussian.begin(), kRussian.end());
+
+  const RunResult english = run_in_locale(c_locale, args);
+  ASSERT_TRUE(english.status == 0 || english.status == 1) << english.err;
+  const std::string english_plain = read_file("plain.txt");
+  const RunResult in_russian = run_in_locale(russian, args);
+  ASSERT_EQ(in_russian.status, english.status) << in_russian.err;
+  EXPECT_EQ(read_file("plain.txt"), english_plain);
+  nlohmann::json a = nlohmann::json::parse(english.out), b = nlohmann::json::parse(in_russian.out);
+  a.erase("seconds");
+  b.erase("seconds");
+  EXPECT_EQ(a.dump(), b.dump());
 }
 
 }  // namespace
