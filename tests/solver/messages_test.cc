@@ -66,6 +66,19 @@ TEST_F(MessagesTest, LocaleVariablesChooseTheLanguage) {
   }
 }
 
+// A usage error and the pointer to the help, each in the language asked for.
+TEST_F(MessagesTest, UsageErrorInEitherLanguage) {
+  write_file("c.txt", cp("ПРОБНЫЙ ТЕКСТ"));
+  const RunResult ru = run_in_locale(kRussian, {"--encoding", "xx", "c.txt"});
+  EXPECT_EQ(ru.status, 2);
+  EXPECT_EQ(ru.err, "morvane-solve: --encoding принимает одно из значений utf8, cp1251, koi8-r, cp866, а не 'xx'\n"
+                    "Попробуйте 'morvane-solve --help'.\n");
+  const RunResult en = run_in_locale({{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, {"--encoding", "xx", "c.txt"});
+  EXPECT_EQ(en.status, 2);
+  EXPECT_EQ(en.err, "morvane-solve: --encoding takes one of utf8, cp1251, koi8-r, cp866, not 'xx'\n"
+                    "Try 'morvane-solve --help'.\n");
+}
+
 // A count takes the Russian form its last digits call for (1, 21: буква; 2-4, 22:
 // буквы; 5-20, 11-14, 25: букв), and English its own two.
 TEST_F(MessagesTest, CountsTakeTheirPluralForms) {
