@@ -79,6 +79,24 @@ TEST_F(MessagesTest, UsageErrorInEitherLanguage) {
                     "Try 'morvane-solve --help'.\n");
 }
 
+// The help in Russian under a Russian locale, every line within 80 columns; in English
+// under C.
+TEST_F(MessagesTest, HelpInEitherLanguage) {
+  const RunResult ru = run_in_locale(kRussian, {"--help"});
+  EXPECT_EQ(ru.status, 0);
+  EXPECT_TRUE(ru.out.starts_with("Использование: morvane-solve [ПАРАМЕТРЫ] CIPHER...\n")) << ru.out;
+  EXPECT_NE(ru.out.find("\nКоды завершения:\n"), std::string::npos) << ru.out;
+  std::size_t start = 0, line_no = 1;
+  for (std::size_t end; (end = ru.out.find('\n', start)) != std::string::npos; start = end + 1, ++line_no) {
+    std::size_t columns = 0;
+    for (std::size_t i = start; i < end; ++i) columns += (static_cast<unsigned char>(ru.out[i]) & 0xC0) != 0x80;
+    EXPECT_LE(columns, 80u) << "line " << line_no << ": " << ru.out.substr(start, end - start);
+  }
+  const RunResult en = run_in_locale({{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, {"--help"});
+  EXPECT_EQ(en.status, 0);
+  EXPECT_TRUE(en.out.starts_with("Usage: morvane-solve [OPTIONS] CIPHER")) << en.out;
+}
+
 // A count takes the Russian form its last digits call for (1, 21: буква; 2-4, 22:
 // буквы; 5-20, 11-14, 25: букв), and English its own two.
 TEST_F(MessagesTest, CountsTakeTheirPluralForms) {
@@ -129,7 +147,7 @@ TEST_F(MessagesTest, JsonAndPlaintextTheSameInEveryLanguage) {
   write_file("alph.txt", alphabet);
   write_file("cipher.txt", encipher_layout(russian_like(400, 7u), cp("ЛЕС"), alphabet));
   const std::vector<std::string> args = {"--model", model_path(), "--key", "ЛЕС", "--alphabet", "alph.txt",
-                                         "--seed", "1", "--threads", "1", "--json", "cipher.txt", "plain.txt"};
+                                         "--seed", "1", "--threads", "1", "--json", "cipher.txt", "-o", "plain.txt"};
   const std::map<std::string, std::string> dicts = {{"MORVANE_DICT_DIR", dict_dir()}};
   std::map<std::string, std::string> c_locale = dicts;
   c_locale.emplace("LC_ALL", "C");
