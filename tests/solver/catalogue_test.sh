@@ -11,20 +11,48 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$root/tools/update_messages" "$work" >/dev/null
 
-# The numbered parts of a message, once each, in order: "%%" is a literal percent sign.
+# The numbered parts of each message and of its translations, as the set of digits of
+# %1 .. %9 ("%%" is a literal percent sign); a plural message is compared with its
+# plural English. Entries are read from msgcat's unwrapped output, one field a line or
+# continued on lines of their own; the header and untranslated forms are left out.
 parts_check='
-parts() { grep -o "%[%1-9]" | grep -v "^%%$" | sort -u | tr "\n" " "; }
-english=${MSGEXEC_MSGID_PLURAL:-$MSGEXEC_MSGID}
-[ -z "$MSGEXEC_MSGID" ] && exit 0
-want=$(printf "%s" "$english" | parts)
-translation=$(cat)
-[ -z "$translation" ] && exit 0
-got=$(printf "%s" "$translation" | parts)
-if [ "$want" != "$got" ]; then
-  printf "numbered parts differ (English: %s; translation%s: %s): %s\n" "${want:-none}" \
-    "${MSGEXEC_PLURAL_FORM:+ form $MSGEXEC_PLURAL_FORM}" "${got:-none}" "$MSGEXEC_MSGID" >> "$PARTS_FAULTS"
-fi
-exit 0'
+function parts(s,   i, c, d, seen, out) {
+  for (i = 1; i < length(s); i++) {
+    if (substr(s, i, 1) != "%") continue
+    d = substr(s, i + 1, 1)
+    if (d == "%") { i++; continue }
+    if (d ~ /[1-9]/) seen[d] = 1
+  }
+  out = ""
+  for (c = 1; c <= 9; c++) if (c in seen) out = out "%" c " "
+  return out
+}
+function unquote(line) { sub(/^[^"]*"/, "", line); sub(/"$/, "", line); return line }
+function finish(   k, want, got) {
+  if (id != "") {
+    want = parts(plural != "" ? plural : id)
+    for (k in str) {
+      if (str[k] == "") continue
+      got = parts(str[k])
+      if (got != want)
+        printf "numbered parts differ (English: %s; translation%s: %s): %s\n", \
+          (want == "" ? "none" : want), (k == "s" ? "" : " form " k), (got == "" ? "none" : got), id
+    }
+  }
+  id = ""; plural = ""; field = ""; split("", str)
+}
+/^#/ { next }
+/^$/ { finish(); next }
+/^msgid_plural / { field = "p"; plural = unquote($0); next }
+/^msgid / { finish(); field = "i"; id = unquote($0); next }
+/^msgstr\[/ { field = substr($0, 8, index($0, "]") - 8); str[field] = unquote($0); next }
+/^msgstr / { field = "s"; str["s"] = unquote($0); next }
+/^"/ {
+  if (field == "i") id = id unquote($0)
+  else if (field == "p") plural = plural unquote($0)
+  else if (field != "") str[field] = str[field] unquote($0)
+}
+END { finish() }'
 
 status=0
 for po in "$work"/*.po; do
@@ -42,12 +70,10 @@ for po in "$work"/*.po; do
     msgattrib --only-fuzzy --no-obsolete --no-wrap "$po" | sed '1,/^$/d'
     status=1
   fi
-  export PARTS_FAULTS="$work/$lang.parts"
-  : > "$PARTS_FAULTS"
-  msgexec --input="$po" bash -c "$parts_check"
-  if [ -s "$PARTS_FAULTS" ]; then
+  faults=$(msgcat --no-wrap --no-location "$po" | awk "$parts_check")
+  if [ -n "$faults" ]; then
     echo "$lang:"
-    cat "$PARTS_FAULTS"
+    echo "$faults"
     status=1
   fi
   if ! msgfmt --check --output-file=/dev/null "$po"; then
