@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -138,9 +139,10 @@ TEST_F(MessagesTest, ErrorTextsAndNumbersInRussian) {
   EXPECT_TRUE(file_exists("m.model"));
 }
 
-// What programs read stays the same in every language: the JSON keys and code values, the
-// numbers in it and the plaintext are byte for byte those of the C locale.
-TEST_F(MessagesTest, JsonAndPlaintextTheSameInEveryLanguage) {
+// What programs read stays the same in every language: the JSON keys and code values,
+// the numbers in it, the CSV table and the plaintext are byte for byte those of the C
+// locale.
+TEST_F(MessagesTest, JsonCsvAndPlaintextTheSameInEveryLanguage) {
   if (!have_model()) GTEST_SKIP() << "no model at " << model_path();
   std::mt19937 gen(8);
   const std::string alphabet = mixed_alphabet(gen);
@@ -164,6 +166,25 @@ TEST_F(MessagesTest, JsonAndPlaintextTheSameInEveryLanguage) {
   a.erase("seconds");
   b.erase("seconds");
   EXPECT_EQ(a.dump(), b.dump());
+
+  // The CSV table: its header and its fields but the time are the C locale's.
+  std::vector<std::string> csv_args = args;
+  std::replace(csv_args.begin(), csv_args.end(), std::string("--json"), std::string("--csv"));
+  const auto without_seconds = [](const std::string& table) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= table.size(); ++i)
+      if (i == table.size() || table[i] == ',' || table[i] == '\n') {
+        fields.push_back(table.substr(start, i - start));
+        start = i + 1;
+      }
+    if (fields.size() > 19) fields[19] = "";  // the row's "seconds", after the 11 header fields
+    return fields;
+  };
+  const RunResult english_csv = run_in_locale(c_locale, csv_args);
+  const RunResult russian_csv = run_in_locale(russian, csv_args);
+  EXPECT_TRUE(english_csv.out.starts_with("name,status,verdict,")) << english_csv.out;
+  EXPECT_EQ(without_seconds(russian_csv.out), without_seconds(english_csv.out)) << russian_csv.out;
 }
 
 }  // namespace
