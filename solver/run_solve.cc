@@ -269,8 +269,9 @@ std::optional<Status> check_files(Run& run) {
     // its name differs.
     const std::string output = out.name == "-" ? std::string(tr("standard output"))
                                                : fill(tr("%1 %2"), {out.what, in_quotes(out.name)});
-    const std::string input = in.what == "CIPHER" ? std::string(tr("the ciphertext file"))
-                                                  : fill(tr("the %1 file"), {in.what});
+    const std::string input = in.what == "CIPHER"       ? std::string(tr("the ciphertext file"))
+                              : in.what == "dictionary" ? std::string(tr("the dictionary file"))
+                                                        : fill(tr("the %1 file"), {in.what});
     fail(in.name == out.name ? fill(tr("%1 is %2; nothing written"), {output, input})
                              : fill(tr("%1 is %2 %3; nothing written"), {output, input, in_quotes(in.name)}));
     return Status::output_is_input;
