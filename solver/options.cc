@@ -23,6 +23,7 @@ enum LongOnly : int {
   opt_train,
   opt_model_out,
   opt_top,
+  opt_effort,
   opt_json,
   opt_progress,
   opt_report,
@@ -45,6 +46,7 @@ const option kLongOptions[] = {
     {"seed", required_argument, nullptr, 's'},
     {"threads", required_argument, nullptr, 'j'},
     {"top", required_argument, nullptr, opt_top},
+    {"effort", required_argument, nullptr, opt_effort},
     {"json", no_argument, nullptr, opt_json},
     {"progress", no_argument, nullptr, opt_progress},
     {"report", required_argument, nullptr, opt_report},
@@ -100,6 +102,7 @@ std::string solving_option_given(const Options& o) {
   if (o.model) return "--model";
   if (o.seed) return "--seed";
   if (o.top_given) return "--top";
+  if (o.effort_given) return "--effort";
   if (o.json) return "--json";
   if (o.csv) return "--csv";
   if (o.no_plain) return "--no-plain";
@@ -212,6 +215,16 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
           return fail(fill(tr("--top takes a number from 1 to %1, not %2"), {std::to_string(kMaxTop), in_quotes(arg)}));
         o.top_given = true;
         break;
+      case opt_effort: {
+        // A plain decimal number: no sign, exponent, "inf" or "nan".
+        const bool plain = !arg.empty() && arg.find_first_not_of("0123456789.") == std::string_view::npos;
+        const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), o.effort);
+        if (!plain || ec != std::errc() || end != arg.data() + arg.size() || o.effort < kMinEffort ||
+            o.effort > kMaxEffort)
+          return fail(fill(tr("--effort takes a number from 0.1 to 100, not %1"), {in_quotes(arg)}));
+        o.effort_given = true;
+        break;
+      }
       case opt_json: o.json = true; break;
       case opt_progress: o.progress = true; break;
       case opt_report: o.report = std::string(arg); break;
@@ -320,6 +333,8 @@ std::string help_text() {
       tr("      --report FILE      write an HTML page with the statistics of the break\n"
          "                         ('-': standard output); one CIPHER only\n"),
       tr("      --top N            list the N best candidates (length, key, score)\n"),
+      tr("      --effort X         search X times as hard as by default (0.1 to 100;\n"
+         "                         the same seed gives the same result)\n"),
       tr("      --encoding E       read CIPHER as E (utf8, cp1251, koi8-r or cp866), not\n"
          "                         as detected\n"),
       tr("      --output-encoding E  write the plaintext in E (one of the four; default:\n"

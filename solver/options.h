@@ -32,6 +32,8 @@ struct Options {
   std::optional<std::string> model_out;    // --model-out FILE
   std::optional<std::uint64_t> seed;       // --seed N
   int threads = 0;                         // --threads N; 0 means every core
+  double effort = 1;                       // --effort X: a multiple of the default search
+  bool effort_given = false;
   int top = 1;                             // --top N
   bool top_given = false;
   bool json = false;
@@ -52,6 +54,10 @@ struct ParsedCommandLine {
 
 // The most candidates --top lists.
 inline constexpr int kMaxTop = 100;
+
+// The range of --effort.
+inline constexpr double kMinEffort = 0.1;
+inline constexpr double kMaxEffort = 100;
 
 // The plaintext file of `cipher` in the output folder `dir`: its base name there
 // ("stdin.txt" for standard input).

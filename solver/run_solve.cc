@@ -363,6 +363,7 @@ std::optional<Status> run_search(Run& run) {
   so.seed = o.seed.value_or(drawn_seed());
   so.threads = o.threads > 0 ? o.threads : cpu_count();
   so.top = o.top;
+  so.effort = o.effort;
   const bool terminal = is_terminal(kStandardError);
   ProgressLine progress(!o.quiet && (terminal || o.progress) && run.search, terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };

@@ -123,6 +123,18 @@ TEST_F(BreakTest, SameResultForOneAndTwoThreads) {
     EXPECT_EQ(one[field], two[field]) << field;
 }
 
+// A search made harder is still the same for a seed under any number of threads, and
+// still finds the answer.
+TEST_F(BreakTest, MoreEffortSameResultForOneAndTwoThreads) {
+  const Enciphered c = make_case(5, 1300000, 6);
+  const nlohmann::json one = run_case(c, {"--threads", "1", "--key-length", "5", "--effort", "2"});
+  const std::string plain_one = plain;
+  const nlohmann::json two = run_case(c, {"--threads", "2", "--key-length", "5", "--effort", "2"});
+  EXPECT_EQ(plain, plain_one);
+  for (const char* field : {"key", "alphabet", "score", "lengths", "course"}) EXPECT_EQ(one[field], two[field]) << field;
+  EXPECT_EQ(one["status"], 0);
+}
+
 // 300 letters under an eleven-letter key: columns of 27 letters, too short for the letter
 // statistics alone; the key is found among the dictionary's words.
 TEST_F(BreakTest, ShortTextKeyFoundAmongTheDictionarysWords) {

@@ -49,6 +49,13 @@ TEST(OptionsTest, UsageErrors) {
       {{"-j", "0", "c"}, "--threads takes a number from 1 to 1024, not '0'"},
       {{"-j", "1025", "c"}, "--threads takes a number from 1 to 1024, not '1025'"},
       {{"--top", "101", "c"}, "--top takes a number from 1 to 100, not '101'"},
+      {{"--effort", "0.05", "c"}, "--effort takes a number from 0.1 to 100, not '0.05'"},
+      {{"--effort", "101", "c"}, "--effort takes a number from 0.1 to 100, not '101'"},
+      {{"--effort", "-2", "c"}, "--effort takes a number from 0.1 to 100, not '-2'"},
+      {{"--effort", "1e1", "c"}, "--effort takes a number from 0.1 to 100, not '1e1'"},
+      {{"--effort", "nan", "c"}, "--effort takes a number from 0.1 to 100, not 'nan'"},
+      {{"--effort", "2x", "c"}, "--effort takes a number from 0.1 to 100, not '2x'"},
+      {{"--train", "--effort", "2", "--model-out", "m", "t"}, "--effort has no meaning with --train"},
       {{"--encoding", "koi8", "c"}, "--encoding takes one of utf8, cp1251, koi8-r, cp866, not 'koi8'"},
       {{"--output-encoding=latin1", "c"}, "--output-encoding takes one of utf8, cp1251, koi8-r, cp866, not 'latin1'"},
       {{"-x", "c"}, "unknown option '-x'"},
@@ -84,7 +91,7 @@ TEST(OptionsTest, UsageErrors) {
 
 TEST(OptionsTest, ChoicesGiven) {
   ParsedCommandLine r = parse({"-k", "КЛЮЧ", "-l", "3-7", "-a", "a.txt", "--alphabet-out", "-", "-s", "42",
-                               "-j", "3", "--top", "5", "--report=r.html", "--encoding", "cp866", "-q", "c.txt", "-o", "p.txt"});
+                               "-j", "3", "--top", "5", "--effort", "2.5", "--report=r.html", "--encoding", "cp866", "-q", "c.txt", "-o", "p.txt"});
   ASSERT_EQ(r.action, Action::run) << r.error;
   const Options& o = r.options;
   EXPECT_EQ(o.cipher, "c.txt");
@@ -99,6 +106,7 @@ TEST(OptionsTest, ChoicesGiven) {
   EXPECT_EQ(o.threads, 3);
   EXPECT_EQ(o.top, 5);
   EXPECT_TRUE(o.top_given);
+  EXPECT_EQ(o.effort, 2.5);
   EXPECT_EQ(o.report, "r.html");
   EXPECT_EQ(o.encoding, Encoding::cp866);
   EXPECT_TRUE(o.quiet);
