@@ -320,7 +320,9 @@ std::optional<Status> read_first_pass(Run& run) {
     return Status::io_error;
   }
   run.in_enc = o.encoding.value_or(run.scanner.detected());
-  run.out_enc = o.output_encoding.value_or(run.in_enc);
+  // A plaintext shown on a terminal is for reading there: in the terminal's own encoding.
+  const bool shown_on_terminal = run.plain_to_stdout && is_terminal(kStandardOutput);
+  run.out_enc = o.output_encoding.value_or(shown_on_terminal ? terminal_encoding() : run.in_enc);
   const LetterScan& letters = run.scanner.letters(run.in_enc);
   run.letters = &letters;
   run.search = !(run.key && run.alphabet);

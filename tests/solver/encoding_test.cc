@@ -234,6 +234,27 @@ TEST_F(EncodingRunTest, SummaryInUtf8AndOutputEncodingForThePlaintextOnly) {
   }
 }
 
+// On a UTF-8 terminal a code page 866 ciphertext's summary and plaintext are both shown in
+// UTF-8; the same plaintext into a pipe keeps the input's encoding.
+TEST_F(EncodingRunTest, Cp866CiphertextReadableOnAUtf8Terminal) {
+  const std::string plain = cp("СЪЕШЬ ЖЕ ЕЩЁ ЭТИХ МЯГКИХ ФРАНЦУЗСКИХ БУЛОК, ДА ВЫПЕЙ ЧАЮ.\n");
+  write_file("alph.txt", the_alphabet());
+  write_file("cipher.txt", encipher_layout(plain, cp("КОТ"), the_alphabet()));
+  Launch launch{.binary = binary(), .env = {{"MORVANE_DICT_DIR", dict_dir()}, {"LANG", "C.UTF-8"}},
+                .unset = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}, .terminal = true};
+  launch.args = {"--model", model_path(), "--key", "КОТ", "--alphabet", "alph.txt", "cipher.txt"};
+  const RunResult shown = run(launch);
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("СЪЕШЬ ЖЕ ЕЩЕ ЭТИХ МЯГКИХ ФРАНЦУЗСКИХ БУЛОК, ДА ВЫПЕЙ ЧАЮ."), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("key word:   КОТ"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("alphabet:   "), std::string::npos) << shown.out;
+  EXPECT_TRUE(is_utf8(shown.out));
+  launch.terminal = false;
+  const RunResult piped = run(launch);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, fold_yo(plain));
+}
+
 // --alphabet takes a file of code page 866 bytes, a file in any of the four with a line
 // end, or the 32 letters themselves; a name of an existing file is always the file.
 TEST_F(EncodingRunTest, AlphabetAsStringOrFileInAnyEncoding) {
