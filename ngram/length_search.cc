@@ -152,9 +152,10 @@ double planned_effort(const LengthPlan& plan, int key_len) {
 }
 
 LengthSearch::LengthSearch(const SearchSpace& space, const LengthPlan& plan, LengthGivens givens,
-                           std::uint64_t seed, int threads, LengthProgress progress)
+                           std::uint64_t seed, int threads, LengthProgress progress,
+                           const std::atomic<bool>* stop)
     : space_(space), plan_(plan), givens_(std::move(givens)), anneal_(plan.anneal), seed_(seed),
-      threads_(threads), progress_(std::move(progress)) {
+      threads_(threads), progress_(std::move(progress)), stop_(stop) {
   anneal_.fixed_key = bool(givens_.key);
   anneal_.fixed_alphabet = bool(givens_.alphabet);
 }
@@ -272,6 +273,7 @@ LengthResult LengthSearch::run() const {
   // met another on the best, the search goes on, up to kUnsureShare times as many.
   const int most = givens_.key && !givens_.alphabet ? finalists * kUnsureShare : finalists;
   for (int done = 0; done < most;) {
+    if (done > 0 && stop_ && stop_->load()) break;
     if (done >= finalists && agreeing(finished, best_of(finished)) >= 2) break;
     const int to = std::min(most, done + std::max(1, plan_.round));
     finished.resize(to);

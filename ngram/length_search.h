@@ -3,6 +3,7 @@
 // tetragrams.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,8 +67,10 @@ using LengthProgress = std::function<void(std::int64_t, double)>;
 // length among them nothing is searched and the result has no restarts.
 class LengthSearch {
  public:
+  // `stop`, when given and turned true, lets no further round of finalists start once one
+  // has ended.
   LengthSearch(const SearchSpace& space, const LengthPlan& plan, LengthGivens givens, std::uint64_t seed,
-               int threads, LengthProgress progress = {});
+               int threads, LengthProgress progress = {}, const std::atomic<bool>* stop = nullptr);
 
   // Runs the search; the same seed gives the same result for any number of threads.
   LengthResult run() const;
@@ -95,6 +98,7 @@ class LengthSearch {
   std::uint64_t seed_;
   int threads_;
   LengthProgress progress_;
+  const std::atomic<bool>* stop_;
 };
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.

@@ -128,7 +128,7 @@ class Solving {
     for (const Step& s : steps) planned_ += s.effort;
     planned_steps_ = int(steps.size());
     std::vector<std::vector<int>> words;
-    for (std::size_t i = 0; i < steps.size() && !solved_len_; ++i) {
+    for (std::size_t i = 0; i < steps.size() && !solved_len_ && !stopped(); ++i) {
       if (steps[i].words) words = options_.key_words(steps[i].len);
       if (!steps[i].words || !words.empty()) try_length(steps[i], int(i) + 1, steps[i].words ? &words : nullptr);
       before_ += steps[i].effort;
@@ -157,6 +157,8 @@ class Solving {
 
   double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
+  bool stopped() const { return options_.stop && options_.stop->load(); }
+
   // Tells the progress: the search under way, and the share done (never less than told
   // before); the best score is the best so far.
   void say(int step, int len, bool words, double done) {
@@ -182,7 +184,8 @@ class Solving {
       };
     }
     const std::uint64_t seed = mix64(options_.seed) ^ std::uint64_t(len) ^ (words ? 0x5744ull << 32 : 0);
-    LengthResult found = LengthSearch(space, plan, {options_.key, given_alphabet_, words}, seed, threads_, hear).run();
+    LengthResult found =
+        LengthSearch(space, plan, {options_.key, given_alphabet_, words}, seed, threads_, hear, options_.stop).run();
     if (found.restarts == 0) return;  // none of the words could be a key of this length
     for (const auto s : found.course) {
       best_sum_ = std::max(best_sum_, s);
@@ -381,6 +384,8 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   const std::vector<int> lengths =
       options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi);
   std::vector<PerLength> done = Solving(model, sample, options, *range, started, result).search(lengths);
+  if (options.stop && options.stop->load()) result.status = SolveStatus::stopped;
+  if (done.empty()) return result;
 
   result.top = ranked_candidates(model, sample, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();

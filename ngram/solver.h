@@ -31,6 +31,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,10 @@ struct SolveOptions {
   // balance of speed and success the benchmark measures. Results stay repeatable for any
   // fixed value.
   double effort = 1.0;
+  // When given and turned true (from a signal handler, say), the search winds down: no
+  // further restart or key length starts, and the result is the best found so far, with
+  // SolveStatus::stopped.
+  const std::atomic<bool>* stop = nullptr;
   // Called now and then from one thread at a time; may be empty.
   std::function<void(const Progress&)> progress;
   // Key words to try when the letter statistics alone solve no key length (and neither
@@ -118,6 +123,8 @@ enum class SolveStatus {
   ok,           // searched; `best` is the best decipherment found
   too_short,    // fewer than kMinLetters letters: nothing searched, `best` is empty
   bad_options,  // the options contradict themselves (a key length outside min..max, ...)
+  stopped,      // SolveOptions::stop turned true: `best` is the best so far (key_len 0 when
+                // no search had ended)
 };
 
 // Why a text's letters carry no information, so that no decipherment of it counts as

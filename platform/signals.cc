@@ -46,6 +46,16 @@ void on_end(int sig) {
   ::raise(sig);
 }
 
+std::atomic<bool> g_interrupted{false};
+volatile std::sig_atomic_t g_interrupt_signal = 0;
+
+void on_interrupt(int sig) {
+  g_interrupt_signal = sig;
+  g_interrupted.store(true);
+}
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+
 void on_stop(int) {
   const int saved_errno = errno;
   leave_key_mode();
@@ -86,5 +96,31 @@ EndingSignalsHeld::EndingSignalsHeld() {
 }
 
 EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+InterruptCatch::InterruptCatch() {
+  static_assert(std::atomic<bool>::is_always_lock_free);
+  g_interrupted.store(false);
+  g_interrupt_signal = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (ignored(kInterrupts[i])) continue;
+    install(kInterrupts[i], on_interrupt);
+    caught_[i] = true;
+  }
+}
+
+InterruptCatch::~InterruptCatch() {
+  for (int i = 0; i < 2; ++i)
+    if (caught_[i]) install(kInterrupts[i], on_end);
+}
+
+const std::atomic<bool>& InterruptCatch::flag() const { return g_interrupted; }
+
+int InterruptCatch::signal() const { return g_interrupt_signal; }
+
+void InterruptCatch::end_run() const {
+  const int sig = g_interrupt_signal != 0 ? int(g_interrupt_signal) : SIGINT;
+  on_end(sig);
+  std::_Exit(128 + sig);
+}
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // a broken pipe as a write error for the solver.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 namespace morvane {
@@ -27,6 +28,28 @@ class EndingSignalsHeld {
 
  private:
   sigset_t old_;
+};
+
+// While it lives, an interrupt (SIGINT or SIGTERM, unless ignored when the run started)
+// only raises a flag that the work in hand polls, so that it can wind down and say what it
+// has; end_run() then ends the run by that signal as watch_signals would (temporary files
+// removed). Other ending signals end the run at once as before.
+class InterruptCatch {
+ public:
+  InterruptCatch();
+  ~InterruptCatch();
+  InterruptCatch(const InterruptCatch&) = delete;
+  InterruptCatch& operator=(const InterruptCatch&) = delete;
+
+  // Turns true when an interrupt has come.
+  const std::atomic<bool>& flag() const;
+  // The signal that came, or 0.
+  int signal() const;
+  // Ends the run by the signal that came.
+  [[noreturn]] void end_run() const;
+
+ private:
+  bool caught_[2] = {false, false};  // SIGINT, SIGTERM: handled here
 };
 
 }  // namespace morvane

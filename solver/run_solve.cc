@@ -354,6 +354,24 @@ std::optional<Status> open_outputs(Run& run) {
   return std::nullopt;
 }
 
+// What an interrupted search had found: its best so far, on the error stream.
+void say_interrupted(const std::string& input_name, const ngram::SolveResult& result, const ngram::Letters& sample) {
+  const ngram::Candidate& best = result.best;
+  if (best.key_len == 0) {
+    fail(fill(tr("interrupted before any search of %1 ended; nothing written"), {input_name}));
+    return;
+  }
+  const ngram::Letters plain = ngram::decipher(sample, best.key, best.alphabet);
+  const std::size_t shown_letters = std::min<std::size_t>(plain.size(), 60);
+  char score[32];
+  std::snprintf(score, sizeof score, "%.3f", best.score);
+  fail(fill(tr("interrupted; the best so far for %1: key length %2, key %3, alphabet %4, score %5 nats a letter; "
+               "nothing written"),
+            {input_name, std::to_string(best.key_len), utf8_letters(best.key),
+             letters_text(AlphabetArray(best.alphabet).data(), kLetters, Encoding::utf8), score}));
+  say(fill(tr("  its plaintext begins: %1"), {letters_text(plain.data(), shown_letters, Encoding::utf8)}) + "\n");
+}
+
 // The search, or the figures of the key and alphabet given.
 std::optional<Status> run_search(Run& run) {
   const Options& o = run.o;
@@ -374,8 +392,16 @@ std::optional<Status> run_search(Run& run) {
     return dictionary.empty() ? std::vector<std::vector<int>>{} : dictionary_keys(dictionary, length);
   };
   const ngram::Letters& sample = run.letters->sample;
+  // An interrupt during the search ends it with the best found so far, which is shown;
+  // then the run ends by the signal, every file as it was.
+  const InterruptCatch interrupt;
+  so.stop = &interrupt.flag();
   run.result = run.search ? ngram::solve(run.model, sample, so) : known_solution(run.model, sample, *run.key, *run.alphabet);
   progress.clear();
+  if (interrupt.signal() != 0) {
+    say_interrupted(run.input_name, run.result, sample);
+    interrupt.end_run();
+  }
   if (run.result.status == ngram::SolveStatus::too_short) {
     fail(fill(tr("%1 holds too few letters to break the cipher: at least %2 are needed; nothing written"),
               {run.input_name, std::to_string(ngram::kMinLetters)}));

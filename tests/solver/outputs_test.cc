@@ -175,5 +175,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM),
                          [](const auto& case_info) { return std::string(sigabbrev_np(case_info.param)); });
 
+// Ctrl-C on the terminal during the search: the best found so far is shown, the run ends
+// by the interrupt, and every file is as it was, no temporary file left.
+TEST(InterruptKey, ShowsTheBestSoFarAndWritesNothing) {
+  if (!have_model()) GTEST_SKIP() << "no model at " << model_path();
+  ScratchDir dir;
+  write_file("cipher.txt", uniform_letters(3000, 9));
+  write_file("plain.txt", "old plain");
+  Launch launch{.binary = binary(), .env = {{"MORVANE_DICT_DIR", dict_dir()}, {"LANG", "C.UTF-8"}},
+                .unset = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}, .terminal = true};
+  launch.args = {"--model", model_path(), "--seed", "1", "--threads", "2", "cipher.txt", "-o", "plain.txt"};
+  Child run(launch);
+  ASSERT_TRUE(run.started());
+  // The progress line shows that the search is under way; a second more and it has
+  // finished some searches.
+  ASSERT_TRUE(run.wait_for_text("key length"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  run.send(std::string(1, static_cast<char>(run.mode().c_cc[VINTR])));
+  const RunResult r = run.finish();
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.out;
+  EXPECT_NE(r.out.find("interrupted; the best so far for 'cipher.txt': key length "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("its plaintext begins: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("input:"), std::string::npos) << "a summary after the interrupt: " << r.out;
+  EXPECT_EQ(read_file("plain.txt"), "old plain");
+  EXPECT_EQ(other_files({"cipher.txt", "plain.txt"}), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace morvane::test::solver
