@@ -171,6 +171,8 @@ void candidates(Xml& x, const RunRecord& r) {
   if (r.top.size() < 2) return;
   x.open("section").attr("id", "candidates").nl();
   x.leaf("h2", embedded::candidates_heading).nl();
+  // The first lines keep to one line each; on a narrow screen the table scrolls.
+  x.open("div").attr("class", "chart-wrap scroll").nl();
   x.open("table").nl();
   x.open("thead").open("tr");
   x.open("th").attr("class", "n").text(embedded::candidates_number).close();
@@ -194,6 +196,8 @@ void candidates(Xml& x, const RunRecord& r) {
     x.close().nl();
   }
   x.close().nl().close().nl().close().nl();
+  report::scroll_hint(x);
+  x.close().nl();
 }
 
 void facts(Xml& x, const RunRecord& r) {

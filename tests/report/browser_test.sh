@@ -52,7 +52,7 @@ else
   model_args=()
   [ "$model" != - ] && model_args=(--model "$model")
   status=0
-  MORVANE_DICT_DIR=$dict "$solver" "${model_args[@]}" --seed 1 --threads 2 --report report.html --json cipher.txt -o plain.txt \
+  MORVANE_DICT_DIR=$dict "$solver" "${model_args[@]}" --seed 1 --threads 2 --top 5 --report report.html --json cipher.txt -o plain.txt \
     > run.json 2> summary.txt || status=$?
   cat summary.txt
   want=0
