@@ -22,12 +22,6 @@ namespace morvane::solver {
 
 namespace {
 
-std::string format(const char* fmt, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, value);
-  return buf;
-}
-
 std::string shown_name(const std::string& name) { return name == "-" ? std::string(tr("standard input")) : name; }
 
 std::string verdict_words(bool confident) {
@@ -53,7 +47,7 @@ std::size_t display_width(std::string_view utf8) {
 std::string outcome_line(const SolveOutcome& o) {
   return fill(tr("%1: %2 letters, key length %3, key %4, %5, score %6, %7 s"),
               {shown_name(o.name), std::to_string(o.letters), std::to_string(o.key_len), o.key,
-               verdict_words(o.confident), format("%.3f", o.score), format("%.2f", o.seconds)}) +
+               verdict_words(o.confident), fixed(o.score, 3), fixed(o.seconds, 2)}) +
          "\n";
 }
 
@@ -66,10 +60,10 @@ std::string outcome_table(const std::vector<SolveOutcome>& outcomes) {
   for (const SolveOutcome& o : outcomes) {
     if (o.finished)
       rows.push_back({shown_name(o.name), std::to_string(exit_code(o.status)), std::to_string(o.letters),
-                      std::to_string(o.key_len), o.key, format("%.3f", o.score), format("%.2f", o.seconds),
+                      std::to_string(o.key_len), o.key, fixed(o.score, 3), fixed(o.seconds, 2),
                       verdict_words(o.confident)});
     else
-      rows.push_back({shown_name(o.name), std::to_string(exit_code(o.status)), "", "", "", "", format("%.2f", o.seconds),
+      rows.push_back({shown_name(o.name), std::to_string(exit_code(o.status)), "", "", "", "", fixed(o.seconds, 2),
                       fill(tr("failed: %1"), {o.message})});
   }
   std::vector<std::size_t> width(rows[0].size(), 0);
@@ -107,9 +101,9 @@ std::string csv_row(const SolveOutcome& o) {
   std::vector<std::string> f{o.name, std::to_string(exit_code(o.status))};
   if (o.finished) {
     f.insert(f.end(), {verdict_text(o.confident), std::to_string(o.letters), std::to_string(o.key_len), o.key,
-                       o.alphabet, format("%.3f", o.score), format("%.2f", o.seconds), o.output, ""});
+                       o.alphabet, fixed(o.score, 3), fixed(o.seconds, 2), o.output, ""});
   } else {
-    f.insert(f.end(), {"", "", "", "", "", "", format("%.2f", o.seconds), "", o.message});
+    f.insert(f.end(), {"", "", "", "", "", "", fixed(o.seconds, 2), "", o.message});
   }
   std::string line;
   for (std::size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + csv_field(f[i]);

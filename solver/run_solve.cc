@@ -363,12 +363,10 @@ void say_interrupted(const std::string& input_name, const ngram::SolveResult& re
   }
   const ngram::Letters plain = ngram::decipher(sample, best.key, best.alphabet);
   const std::size_t shown_letters = std::min<std::size_t>(plain.size(), 60);
-  char score[32];
-  std::snprintf(score, sizeof score, "%.3f", best.score);
   fail(fill(tr("interrupted; the best so far for %1: key length %2, key %3, alphabet %4, score %5 nats a letter; "
                "nothing written"),
             {input_name, std::to_string(best.key_len), utf8_letters(best.key),
-             letters_text(AlphabetArray(best.alphabet).data(), kLetters, Encoding::utf8), score}));
+             letters_text(AlphabetArray(best.alphabet).data(), kLetters, Encoding::utf8), fixed(best.score, 3)}));
   say(fill(tr("  its plaintext begins: %1"), {letters_text(plain.data(), shown_letters, Encoding::utf8)}) + "\n");
 }
 

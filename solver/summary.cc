@@ -13,12 +13,6 @@ namespace morvane::solver {
 
 namespace {
 
-std::string format(const char* fmt, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, value);
-  return buf;
-}
-
 std::string alphabet_utf8(const RunRecord& r) {
   std::string s;
   for (const int index : r.alphabet) put_letter(s, index, true, Encoding::utf8);
@@ -52,6 +46,12 @@ std::string range(int lo, int hi) {
 
 }  // namespace
 
+std::string fixed(double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
 const char* verdict_text(bool confident) { return confident ? "looks like Russian" : "no confident solution"; }
 
 std::string summary_text(const Summary& s) {
@@ -73,9 +73,9 @@ std::string summary_text(const Summary& s) {
   t += (r.alphabet_given ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
                          : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
   t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
-            {format("%.3f", r.score), format("%.3f", r.typical_russian), format("%.3f", r.typical_random)}) +
+            {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
-  const std::string bar = format("%.3f", s.threshold);
+  const std::string bar = fixed(s.threshold, 3);
   if (r.confident) t += fill(tr("verdict:    looks like Russian (%1 needed at this length)"), {bar});
   else if (r.verdict_why == "disagreeing")
     t += fill(tr("verdict:    no confident solution (the score clears %1, but the searches did not settle on it)"), {bar});
@@ -97,7 +97,7 @@ std::string summary_text(const Summary& s) {
       std::snprintf(key_len, sizeof key_len, "%2d", c.key_len);
       t += fill(c.confident ? tr("  %1. length %2  score %3  %4  (looks like Russian)")
                             : tr("  %1. length %2  score %3  %4  (no confident solution)"),
-                {number, key_len, format("%.3f", c.score), c.key_word}) +
+                {number, key_len, fixed(c.score, 3), c.key_word}) +
            "\n";
       if (!c.preview.empty()) t += "       " + c.preview + "\n";
     }
@@ -113,7 +113,7 @@ std::string summary_text(const Summary& s) {
                        : fill(tr("seed:       %1 (drawn; --seed %1 repeats the run)"), {seed})) +
          "\n";
   t += fill(r.threads == 1 ? tr("time:       %1 s, %2 thread") : tr("time:       %1 s, %2 threads"),
-            {format("%.2f", r.seconds), std::to_string(r.threads)}) +
+            {fixed(r.seconds, 2), std::to_string(r.threads)}) +
        "\n";
   return t;
 }

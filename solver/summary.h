@@ -28,6 +28,10 @@ struct Summary {
   Status status = Status::solved;
 };
 
+// A figure as the summary, the table and the messages write it: `decimals` places after
+// a point, whatever the locale.
+std::string fixed(double value, int decimals);
+
 // The verdict in words: "looks like Russian" or "no confident solution".
 const char* verdict_text(bool confident);
 

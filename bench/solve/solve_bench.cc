@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_texts.h"
 #include "ngram/model.h"
 #include "ngram/rng.h"
 #include "ngram/solver.h"
@@ -37,21 +38,9 @@ namespace {
 using morvane::ngram::Letters;
 using morvane::ngram::Rng;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "solve_bench: cannot read %s\n", path.c_str());
-    std::exit(1);
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using morvane::bench::letters_of;
 
-Letters letters_of(const std::string& bytes) {
-  Letters out;
-  for (unsigned char b : bytes)
-    if (b >= 0x80 && b <= 0x9F) out.push_back(std::uint8_t(b - 0x80));
-  return out;
-}
+std::string slurp(const std::string& path) { return morvane::bench::slurp(path, "solve_bench"); }
 
 std::string bytes_of(const Letters& l) {
   std::string s;
@@ -67,20 +56,11 @@ std::vector<int> list_of(const char* s) {
 }
 
 std::vector<std::string> words_of(const std::string& dicts, int len) {
-  std::vector<std::string> out;
-  std::stringstream in(slurp(dicts + "/" + std::to_string(len) + "."));
-  for (std::string w; std::getline(in, w);) {
-    while (!w.empty() && (w.back() == '\r' || w.back() == ' ')) w.pop_back();
-    if (int(w.size()) == len && letters_of(w).size() == w.size()) out.push_back(w);
-  }
-  return out;
+  return morvane::bench::words_of(dicts, len, "solve_bench");
 }
 
-double right_share(const Letters& a, const Letters& b) {
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
-  return a.empty() ? 0 : 100.0 * double(same) / double(a.size());
-}
+// The share of letters right, in per cent.
+double right_share(const Letters& a, const Letters& b) { return 100.0 * morvane::bench::right_share(a, b); }
 
 // Mode d on one text, the true key length typed; the share of letters right.
 double mode_d(const std::string& bin, const std::string& dicts, const Letters& plain, const std::string& key,

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_texts.h"
 #include "ngram/model.h"
 #include "ngram/rng.h"
 #include "ngram/solver.h"
@@ -40,21 +41,10 @@ using morvane::ngram::Letters;
 using morvane::ngram::Rng;
 namespace ng = morvane::ngram;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "verdict_bench: cannot read %s\n", path.c_str());
-    std::exit(1);
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using morvane::bench::letters_of;
+using morvane::bench::right_share;
 
-Letters letters_of(const std::string& bytes) {
-  Letters out;
-  for (unsigned char b : bytes)
-    if (b >= 0x80 && b <= 0x9F) out.push_back(std::uint8_t(b - 0x80));
-  return out;
-}
+std::string slurp(const std::string& path) { return morvane::bench::slurp(path, "verdict_bench"); }
 
 // The dictionary's words of each length, as letter indices, read once.
 class Words {
@@ -64,11 +54,9 @@ class Words {
     auto it = cache_.find(len);
     if (it != cache_.end()) return it->second;
     std::vector<std::vector<int>> out;
-    std::stringstream in(slurp(dir_ + "/" + std::to_string(len) + "."));
-    for (std::string w; std::getline(in, w);) {
-      while (!w.empty() && (w.back() == '\r' || w.back() == ' ')) w.pop_back();
+    for (const std::string& w : morvane::bench::words_of(dir_, len, "verdict_bench")) {
       const Letters l = letters_of(w);
-      if (int(w.size()) == len && l.size() == w.size()) out.emplace_back(l.begin(), l.end());
+      out.emplace_back(l.begin(), l.end());
     }
     return cache_[len] = std::move(out);
   }
@@ -179,12 +167,6 @@ std::vector<Case> cell(const std::string& arg, Rng& rng) {
         out.push_back({k, std::size_t(std::atol(n.c_str())), keyless ? 0 : l > 0 ? l : 1 + int(rng.below(15)), i % 2 == 0});
       }
   return out;
-}
-
-double right_share(const Letters& a, const Letters& b) {
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) same += a[i] == b[i];
-  return a.empty() ? 0 : double(same) / double(a.size());
 }
 
 // The letters-bucket of a row for the tables, numbered in the order of the lengths.

@@ -112,27 +112,37 @@ INSTANTIATE_TEST_SUITE_P(Prose500, BreakLengthTest,
                          [](const auto& case_info) { return "key" + std::to_string(case_info.param.key_len); });
 
 // The key length is given to keep the run short: the restarts are spread over the threads
-// all the same.
+// all the same. A search made harder is still the same for a seed, and still finds the
+// answer.
 TEST_F(BreakTest, SameResultForOneAndTwoThreads) {
-  const Enciphered c = make_case(6, 1200000, 4);
-  const nlohmann::json one = run_case(c, {"--threads", "1", "--key-length", "6", "--top", "4"});
-  const std::string plain_one = plain;
-  const nlohmann::json two = run_case(c, {"--threads", "2", "--key-length", "6", "--top", "4"});
-  EXPECT_EQ(plain, plain_one);
-  for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence", "top"})
-    EXPECT_EQ(one[field], two[field]) << field;
-}
-
-// A search made harder is still the same for a seed under any number of threads, and
-// still finds the answer.
-TEST_F(BreakTest, MoreEffortSameResultForOneAndTwoThreads) {
-  const Enciphered c = make_case(5, 1300000, 6);
-  const nlohmann::json one = run_case(c, {"--threads", "1", "--key-length", "5", "--effort", "2"});
-  const std::string plain_one = plain;
-  const nlohmann::json two = run_case(c, {"--threads", "2", "--key-length", "5", "--effort", "2"});
-  EXPECT_EQ(plain, plain_one);
-  for (const char* field : {"key", "alphabet", "score", "lengths", "course"}) EXPECT_EQ(one[field], two[field]) << field;
-  EXPECT_EQ(one["status"], 0);
+  struct Case {
+    const char* name;
+    int key_len;
+    std::size_t offset;
+    unsigned draw;
+    std::vector<std::string> extra;
+    bool must_solve;
+  };
+  const Case cases[] = {{"--top 4", 6, 1200000, 4, {"--top", "4"}, false},
+                        {"--effort 2", 5, 1300000, 6, {"--effort", "2"}, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Enciphered c = make_case(k.key_len, k.offset, k.draw);
+    std::vector<std::string> args{"--key-length", std::to_string(k.key_len)};
+    args.insert(args.end(), k.extra.begin(), k.extra.end());
+    std::vector<std::string> one_thread{"--threads", "1"}, two_threads{"--threads", "2"};
+    one_thread.insert(one_thread.end(), args.begin(), args.end());
+    two_threads.insert(two_threads.end(), args.begin(), args.end());
+    const nlohmann::json one = run_case(c, one_thread);
+    const std::string plain_one = plain;
+    const nlohmann::json two = run_case(c, two_threads);
+    EXPECT_EQ(plain, plain_one);
+    for (const char* field : {"key", "alphabet", "score", "lengths", "course", "confidence", "top"})
+      EXPECT_EQ(one[field], two[field]) << field;
+    if (k.must_solve) {
+      EXPECT_EQ(one["status"], 0);
+    }
+  }
 }
 
 // 300 letters under an eleven-letter key: columns of 27 letters, too short for the letter
