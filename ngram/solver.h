@@ -41,6 +41,7 @@
 
 #include "base/alphabet.h"
 #include "base/letters.h"
+#include "base/periodic.h"
 #include "ngram/model.h"
 
 namespace morvane::ngram {
@@ -48,6 +49,17 @@ namespace morvane::ngram {
 using Letters = std::vector<std::uint8_t>;           // letter indices 0..31
 using Alphabet = AlphabetSymbols;                    // position -> cipher letter index
 
+
+// The longest key the solvers of the other ciphers of the family look for (solve(), the
+// cipher with a mixed ciphertext alphabet, stops at kMaxKeyLen).
+inline constexpr int kMaxFamilyKeyLen = 64;
+
+// The straight alphabet: letter q at position q.
+constexpr Alphabet straight_alphabet() {
+  Alphabet a{};
+  for (int q = 0; q < kLetters; ++q) a[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
+  return a;
+}
 
 // The most letters solve() searches: the first ones of the text.
 inline constexpr std::size_t kMaxSampleLetters = 3000;
@@ -97,9 +109,12 @@ struct SolveOptions {
 };
 
 struct Candidate {
+  CipherKind cipher = CipherKind::quagmire2;  // the cipher of the family it deciphers by
   int key_len = 0;
-  std::vector<int> key;     // key letter indices, one per column
-  Alphabet alphabet{};      // position -> cipher letter index
+  std::vector<int> key;     // key letter indices, one per column (the primer of an autokey)
+  Alphabet alphabet{};      // the ciphertext alphabet Kc: position -> cipher letter index
+  Alphabet plain_alphabet = straight_alphabet();  // the plaintext alphabet Kp (straight
+                                                  // unless the cipher keys it)
   double score = 0;         // mean log-probability a letter of the decipherment, nats (Model::score)
   bool from_words = false;  // the key came from SolveOptions::key_words
 };
