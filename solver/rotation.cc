@@ -2,11 +2,55 @@
 #include "solver/rotation.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/letters.h"
 #include "solver/dictionary.h"
 
 namespace morvane::solver {
+namespace {
+
+std::string rotated_word(const std::vector<int>& key, std::size_t from, std::size_t to, int shift) {
+  std::string w;
+  for (std::size_t i = from; i < to; ++i)
+    w.push_back(static_cast<char>(letter_byte(rotated_key_letter<kLetters>(key[i], shift))));
+  return w;
+}
+
+// The first rotation (from 0 up) and the place where the key splits into two dictionary
+// words, the earlier place first; nothing when none does or a dictionary is missing.
+std::optional<std::pair<int, int>> two_words(const std::vector<int>& key) {
+  const int length = static_cast<int>(key.size());
+  std::optional<std::pair<int, int>> best;
+  for (int split = kMinSplitWord; split + kMinSplitWord <= length; ++split) {
+    const std::string first = find_dictionary(split), second = find_dictionary(length - split);
+    if (first.empty() || second.empty()) continue;
+    std::vector<std::string> heads, tails;
+    for (int shift = 0; shift < kLetters; ++shift) {
+      heads.push_back(rotated_word(key, 0, static_cast<std::size_t>(split), shift));
+      tails.push_back(rotated_word(key, static_cast<std::size_t>(split), key.size(), shift));
+    }
+    const auto head_found = look_up(first, heads), tail_found = look_up(second, tails);
+    if (!head_found || !tail_found) continue;
+    for (int shift = 0; shift < kLetters; ++shift)
+      if ((*head_found)[static_cast<std::size_t>(shift)] && (*tail_found)[static_cast<std::size_t>(shift)]) {
+        if (!best || shift < best->first) best = std::pair{shift, split};
+        break;
+      }
+  }
+  return best;
+}
+
+// Shows the key as two words where it reads as two.
+void read_as_two_words(Rotation& r, const std::vector<int>& key) {
+  if (const auto two = two_words(key)) {
+    r.shift = two->first;
+    r.split = two->second;
+    r.found = DictionaryFound::found;
+  }
+}
+
+}  // namespace
 
 std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys) {
   std::vector<Rotation> rotations(keys.size());
@@ -35,6 +79,7 @@ std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys
       r.dictionary = dictionary;
       if (dictionary.empty()) {
         r.found = DictionaryFound::no_dictionary;
+        read_as_two_words(r, keys[group[g]]);
         continue;
       }
       if (!found) {
@@ -48,6 +93,7 @@ std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys
         r.shift = shift;
         r.found = DictionaryFound::found;
       }
+      if (r.found == DictionaryFound::not_found) read_as_two_words(r, keys[group[g]]);
     }
   }
   return rotations;

@@ -18,10 +18,17 @@ struct Rotation {
   DictionaryFound found = DictionaryFound::not_checked;
   int words_found = 0;              // rotations whose word the dictionary holds
   std::string dictionary;           // the file looked in
+  int split = 0;                    // found as two words: the first one's length (0: as one)
 };
 
+// The shortest word a key read as two words may have: shorter ones are found in the
+// dictionaries by chance too often.
+inline constexpr int kMinSplitWord = 3;
+
 // The rotation to show for each key: the first (from 0 up) whose word is in the dictionary
-// of the key's length, else 0. Each dictionary is read once for all the keys of its length.
+// of the key's length; else the first that reads as two words of the dictionaries (each of
+// kMinSplitWord letters or more: a key of two words joined); else 0. Each dictionary is
+// read once for all the keys of its length.
 std::vector<Rotation> choose_rotations(const std::vector<std::vector<int>>& keys);
 
 }  // namespace morvane::solver
