@@ -59,6 +59,9 @@ std::string dictionary_phrase(const RunRecord& r) {
   const std::string len = std::to_string(r.key_len);
   switch (r.rotation.found) {
     case DictionaryFound::found:
+      if (r.rotation.split > 0)
+        return "ключ — два слова из словарей слов из " + std::to_string(r.rotation.split) + " и " +
+               std::to_string(r.key_len - r.rotation.split) + " букв";
       return "ключевое слово есть в словаре слов из " + len + " букв" +
              std::string(r.key_from_words ? "; ключ найден перебором слов словаря" : "");
     case DictionaryFound::not_found:

@@ -19,6 +19,14 @@ std::string alphabet_utf8(const RunRecord& r) {
   return s;
 }
 
+// The key as the words it reads as: one, or two where the rotation found it as two joined.
+std::vector<std::string> key_words_of(const RunRecord& r) {
+  if (r.rotation.split <= 0) return {r.key_word};
+  std::size_t at = 0;
+  for (int i = 0; i < r.rotation.split && at < r.key_word.size(); ++i) utf8_next(r.key_word, at);
+  return {r.key_word.substr(0, at), r.key_word.substr(at)};
+}
+
 std::string dictionary_note(const Summary& s) {
   const RunRecord& r = s.record;
   const std::string len = std::to_string(r.key_len);
@@ -26,6 +34,12 @@ std::string dictionary_note(const Summary& s) {
   if (r.alphabet_given) return tr("the alphabet was given, so the key cannot be rotated");
   switch (r.rotation.found) {
     case DictionaryFound::found: {
+      if (r.rotation.split > 0) {
+        const auto words = key_words_of(r);
+        return fill(tr("two words joined, %1 and %2, found in the dictionaries %3. and %4."),
+                    {words[0], words[1], std::to_string(r.rotation.split),
+                     std::to_string(r.key_len - r.rotation.split)});
+      }
       std::string note = r.rotation.words_found > 1
                              ? fill(tr("found in the dictionary %1. (%2 rotations' words are there)"),
                                     {len, std::to_string(r.rotation.words_found)})
@@ -172,6 +186,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"dictionary", {{"check", dictionary_code(r.rotation.found)},
                       {"file", r.rotation.dictionary},
                       {"rotations_found", r.rotation.words_found},
+                      {"words", r.rotation.found == DictionaryFound::found ? key_words_of(r) : std::vector<std::string>{}},
                       {"key_from_words", r.key_from_words}}},
       {"confidence", r.confidence},
       {"unsure_positions", unsure},

@@ -111,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(Prose500, BreakLengthTest,
                          ::testing::Values(BreakCase{3, 20000, 1}, BreakCase{5, 400000, 2}, BreakCase{8, 900000, 3}),
                          [](const auto& case_info) { return "key" + std::to_string(case_info.param.key_len); });
 
+// A key of two words joined is found up to a rotation like any key; the one shown is the
+// rotation that reads as the two words.
+TEST_F(BreakTest, AKeyOfTwoWordsIsShownAsTheWords) {
+  std::mt19937 gen(11);
+  Enciphered c;
+  c.plain = prose_slice(700000, 650);
+  c.word = cp("ЗИМНИЙВЕЧЕР");
+  c.alphabet = mixed_alphabet(gen);
+  c.cipher = encipher_layout(c.plain, c.word, c.alphabet);
+  const nlohmann::json j = run_case(c, {"--key-length", "11"});
+  if (j.is_null()) return;
+  EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
+  EXPECT_EQ(j["dictionary"]["check"], "found");
+  EXPECT_EQ(j["dictionary"]["words"], (nlohmann::json{"ЗИМНИЙ", "ВЕЧЕР"}));
+}
+
 // The key length is given to keep the run short: the restarts are spread over the threads
 // all the same. A search made harder is still the same for a seed, and still finds the
 // answer.
