@@ -75,6 +75,8 @@ struct RunRecord {
   bool key_given = false;
   bool key_from_words = false;   // found by trying the dictionary's words as keys
   bool alphabet_given = false;
+  std::string alphabet_word;                   // the dictionary word the alphabet is built from
+                                               // (UTF-8), empty when it is none's
   Rotation rotation;
   std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
   std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "solver/decipher_stream.h"
 #include "solver/input.h"
+#include "solver/keyword_alphabet.h"
 #include "solver/key_word.h"
 #include "solver/messages.h"
 #include "solver/model_path.h"
@@ -543,6 +544,8 @@ void fill_summary(Run& run) {
             ? shown_solution.confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used)
             : 0;
   }
+  if (!alphabet && run.verdict.confirmed)
+    if (const auto word = keyword_alphabet_word(best_alphabet)) r.alphabet_word = cp866_to_utf8(word->word);
   if (!key && result.letters_used > 0)
     for (const double m : ngram::key_margins(model, letters.sample, best.key, best_alphabet))
       r.key_confidence.push_back(m / static_cast<double>(result.letters_used));

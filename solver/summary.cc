@@ -84,8 +84,9 @@ std::string summary_text(const Summary& s) {
   else t += fill(tr("key length: %1 (the best of %2)"), {length, range(s.min_key_len, s.max_key_len)});
   t += "\n";
   t += fill(tr("key word:   %1 (%2)"), {r.key_word, dictionary_note(s)}) + "\n";
-  t += (r.alphabet_given ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
-                         : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
+  t += (r.alphabet_given          ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
+        : !r.alphabet_word.empty() ? fill(tr("alphabet:   %1 (built from the word %2)"), {alphabet_utf8(r), r.alphabet_word})
+                                   : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
   t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
             {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
@@ -182,6 +183,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"alphabet", alphabet_utf8(r)},
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},
+      {"alphabet_word", r.alphabet_word},
       {"rotation", r.rotation.shift},
       {"dictionary", {{"check", dictionary_code(r.rotation.found)},
                       {"file", r.rotation.dictionary},

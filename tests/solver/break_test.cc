@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/periodic.h"
 #include "solver_helpers.h"
 
 namespace morvane::test::solver {
@@ -125,6 +126,22 @@ TEST_F(BreakTest, AKeyOfTwoWordsIsShownAsTheWords) {
   EXPECT_EQ(cp(j["key"].get<std::string>()), c.word);
   EXPECT_EQ(j["dictionary"]["check"], "found");
   EXPECT_EQ(j["dictionary"]["words"], (nlohmann::json{"ЗИМНИЙ", "ВЕЧЕР"}));
+}
+
+// An alphabet built from a dictionary word is named by the word (or one of its letters).
+TEST_F(BreakTest, AKeywordAlphabetIsNamed) {
+  std::mt19937 gen(12);
+  Enciphered c;
+  c.plain = prose_slice(800000, 500);
+  c.word = dictionary_word(6, gen);
+  std::vector<int> word;
+  for (const char b : cp("ПАРОХОД")) word.push_back(static_cast<unsigned char>(b) - 0x80);
+  const LetterOrder order = keyword_order(word, 32);
+  for (int q = 0; q < 32; ++q) c.alphabet.push_back(static_cast<char>(0x80 + order.at(q)));
+  c.cipher = encipher_layout(c.plain, c.word, c.alphabet);
+  const nlohmann::json j = run_case(c, {"--key-length", "6"});
+  if (j.is_null()) return;
+  EXPECT_EQ(j["alphabet_word"], "ПАРОХОД");
 }
 
 // The key length is given to keep the run short: the restarts are spread over the threads

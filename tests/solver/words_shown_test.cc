@@ -1,11 +1,16 @@
-// The rotation shown for a key found up to a rotation: the one whose key reads as a word of
-// the dictionary, or as two words joined, from dictionaries made for the test.
+// The words a solution is shown with, from dictionaries made for the test: the rotation of
+// a key found up to a rotation that reads as a word, or as two words joined; and the word
+// a keyword alphabet is built from.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "base/letters.h"
+#include "base/periodic.h"
+#include "solver/keyword_alphabet.h"
 #include "solver/rotation.h"
 #include "test_util.h"
 
@@ -21,6 +26,12 @@ std::vector<int> key_of(const std::string& utf8, int turn) {
   return key;
 }
 
+AlphabetSymbols straight_alphabet_for_test() {
+  AlphabetSymbols a{};
+  for (int q = 0; q < kLetters; ++q) a[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
+  return a;
+}
+
 class RotationShown : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,6 +41,8 @@ class RotationShown : public ::testing::Test {
     test::write_file((dir_ / "5.").string(), cp("ВЕЧЕР\nРЕЧКА\n"));
     test::write_file((dir_ / "4.").string(), cp("ЛЕТО\n"));
     test::write_file((dir_ / "11.").string(), cp("ПОДСОЛНУХИЙ\n"));
+    test::write_file((dir_ / "7.").string(), cp("ПАРОХОД\nМОЛОКО\n"));
+    test::write_file((dir_ / "8.").string(), cp("ПАРОХОДЫ\n"));
     const char* old = std::getenv("MORVANE_DATA_DIR");
     if (old) saved_ = old;
     ::setenv("MORVANE_DATA_DIR", dir_.c_str(), 1);
@@ -68,6 +81,36 @@ TEST_F(RotationShown, AKeyOfOneWordOrOfTwoWordsJoinedIsShownAsTheWords) {
       EXPECT_EQ(shown, key_of(c.key, 0));
     }
   }
+}
+
+AlphabetSymbols turned_keyword_alphabet(const std::string& utf8, int turn) {
+  std::vector<int> word;
+  for (const char b : cp(utf8)) word.push_back(letter_index(static_cast<unsigned char>(b)));
+  const LetterOrder order = keyword_order(word, kLetters);
+  AlphabetSymbols a{};
+  for (int q = 0; q < kLetters; ++q) a[static_cast<std::size_t>((q + turn) % kLetters)] = static_cast<std::uint8_t>(order.at(q));
+  return a;
+}
+
+TEST_F(RotationShown, AKeywordAlphabetIsNamedByTheWordOfMostLettersThatBuildsIt) {
+  // ПАРОХОДЫ has one distinct letter more than ПАРОХОД: its alphabet is not ПАРОХОД's.
+  struct Case {
+    const char* word;
+    int turn;
+    const char* named;
+  } cases[] = {{"ПАРОХОД", 0, "ПАРОХОД"}, {"ПАРОХОД", 9, "ПАРОХОД"}, {"ПАРОХОДЫ", 31, "ПАРОХОДЫ"}, {"ЗИМА", 4, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " turned " + std::to_string(c.turn));
+    const auto found = keyword_alphabet_word(turned_keyword_alphabet(c.word, c.turn));
+    ASSERT_EQ(found.has_value(), c.named != nullptr);
+    if (!found) continue;
+    EXPECT_EQ(found->word, cp(c.named));
+    EXPECT_EQ(found->turn, c.turn);
+  }
+  std::mt19937 gen(5);
+  AlphabetSymbols mixed = straight_alphabet_for_test();
+  std::shuffle(mixed.begin(), mixed.end(), gen);
+  EXPECT_TRUE(keyword_heads(mixed, kMaxKeyLen).empty());
 }
 
 }  // namespace
