@@ -180,6 +180,9 @@ struct SolveResult {
   // its key length ended on, nats a letter of the full-context tetragram score; none when
   // every restart ended near the best.
   std::optional<double> margin;
+  // The alphabet is one built from a dictionary word (ngram/keyword_search.h): a search
+  // over far fewer alphabets than a free one, judged as such.
+  bool alphabet_from_words = false;
   std::size_t letters_used = 0;                // letters of the sample searched
   double elapsed = 0;                          // seconds the search took
 };

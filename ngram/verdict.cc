@@ -39,6 +39,11 @@ constexpr double kSettledMargin = 0.5;
 // figure so, right ones at 2.93 or more (bench/verdict, seeds 1, 5, 7 and 11). Such a
 // best must stand this far above the random figure.
 constexpr double kUnagreedFloor = 2.9;
+// An alphabet built from a dictionary word: the search tries each such alphabet once, so
+// the next-best alphabet's decipherment is often a near miss of the same word's; on 100
+// letters of fortunes-ru right answers led it by 0.24 nats a letter or more, and no wrong
+// answer reached the floor above (its best, 85% right, stood 2.64 above random).
+constexpr double kKeywordMargin = 0.2;
 
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
@@ -130,15 +135,18 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   Verdict v;
   if (result.status != SolveStatus::ok) return v;
   const double random = model.typical_random();
-  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), bool(options.alphabet));
+  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key),
+                                  options.alphabet || result.alphabet_from_words);
+  if (result.alphabet_from_words) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
   if (result.degenerate != Degeneracy::none) {
     v.why = VerdictWhy::degenerate;
     return v;
   }
   // A single search (nothing left to vary once the alphabet is given) cannot disagree;
   // several must meet on the best or leave it well clear of the next.
+  const double margin_needed = result.alphabet_from_words ? kKeywordMargin : kSettledMargin;
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
-                       (result.margin && *result.margin >= kSettledMargin);
+                       (result.margin && *result.margin >= margin_needed);
   if (result.restarts > 2 && result.agreeing < 2) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
   const double lift = result.best.score - random, bar = v.threshold - random;
   v.confirmed = lift >= bar && settled;

@@ -1,0 +1,43 @@
+// The search over keyword alphabets: every alphabet built from a word of the dictionaries
+// tried as the ciphertext alphabet, ranked by how well the best shift of each column fits
+// the single-letter frequencies, the best few finished by key moves on the tetragram
+// score. A short text whose alphabet was built from a word is broken this way long before
+// a free search of the alphabet can break it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#include "ngram/model.h"
+#include "ngram/solver.h"
+
+namespace morvane::ngram {
+
+struct KeywordSearchOptions {
+  std::vector<int> lengths;       // the key lengths to try
+  int threads = 1;
+  double effort = 1.0;            // scales the finalists a length
+  const std::atomic<bool>* stop = nullptr;
+};
+
+struct KeywordSearchResult {
+  bool found = false;             // some alphabet was finished
+  Candidate best;                 // its decipherment (Model::score in best.score)
+  std::size_t alphabet = 0;       // the index of best's alphabet among those given
+  int finalists = 0;              // alphabets finished at best's key length
+  int agreeing = 0;               // of them, how many ended on best's decipherment (97% of letters)
+  std::optional<double> margin;   // best's lead over the next different decipherment
+                                  // (nats a letter of the full-context score)
+};
+
+// Tries each of `alphabets` (position -> cipher letter) with keys of the given lengths.
+KeywordSearchResult search_keyword_alphabets(const Model& model, const Letters& sample,
+                                             const std::vector<Alphabet>& alphabets,
+                                             const KeywordSearchOptions& options);
+
+// The distinct keyword alphabets of words (letter indices; a word's repeated letters are
+// dropped, the rest of the alphabet follows in order), in the order of their first word.
+std::vector<Alphabet> keyword_alphabets(const std::vector<std::vector<int>>& words);
+
+}  // namespace morvane::ngram
