@@ -29,8 +29,12 @@ constexpr int kFinalLengths = 3;
 // The letters of the sample that the chain of column keys by letter pairs is built on.
 constexpr std::size_t kChainLetters = 1000;
 // Columns of at most this many letters get the climb of neighbouring pairs at the best
-// lengths (longer ones are settled by single columns, and pairs cost 32 times as much).
+// lengths, in texts of at most kPairLetters letters and for kPairRounds rounds at most
+// (longer columns are settled by single columns, and a round of pairs costs as much as
+// 32 rounds of single columns).
 constexpr std::size_t kPairRows = 40;
+constexpr std::size_t kPairLetters = 600;
+constexpr int kPairRounds = 4;
 // A climb stops after this many rounds over the columns even when it still rises.
 constexpr int kMaxRounds = 60;
 // Two decipherments that differ in at most this share of letters count as one.
@@ -98,9 +102,9 @@ class Climb {
   // and again, until neither raises it (a way out of a column that is wrong only with its
   // neighbour).
   void climb(bool pairs) {
-    while (true) {
+    for (int round = 0;; ++round) {
       singles();
-      if (!pairs || cols_.len < 2 || !pair_round()) break;
+      if (!pairs || cols_.len < 2 || round == kPairRounds || !pair_round()) break;
     }
   }
 
@@ -119,15 +123,40 @@ class Climb {
       text_[j] = cols_.plain[j][std::size_t(k)];
   }
 
+  // The sums of the windows of column `col` under each of its key letters, all at once:
+  // with a key of at least kOrder letters each window holds one letter of the column.
+  void column_sums(int col, std::array<std::int64_t, kLetters>& out) const {
+    out.fill(0);
+    static constexpr std::size_t kPlace[kOrder] = {1, kLetters, kLetters * kLetters, kLetters * kLetters * kLetters};
+    const std::size_t len = std::size_t(cols_.len);
+    for (const std::size_t e : touch_[std::size_t(col)]) {
+      const std::size_t j = e - (e + len - std::size_t(col)) % len;  // the column's letter in the window
+      const std::size_t place = kPlace[e - j];
+      const std::size_t base =
+          ((std::size_t(text_[e - 3]) * kLetters + text_[e - 2]) * kLetters + text_[e - 1]) * kLetters + text_[e] -
+          text_[j] * place;
+      const auto& under = cols_.plain[j];
+      for (const int k : cols_.choices) out[std::size_t(k)] += t4_[base + under[std::size_t(k)] * place];
+    }
+  }
+
   void singles() {
+    std::array<std::int64_t, kLetters> sums{};
     for (int round = 0; round < kMaxRounds; ++round) {
       bool moved = false;
       for (int col = 0; col < cols_.len; ++col) {
         int best_k = key_[std::size_t(col)];
         std::int64_t best = sum_;
-        for (const int k : cols_.choices) {
-          const std::int64_t s = sum_with(col, k);
-          if (s > best) best = s, best_k = k;
+        if (cols_.len >= kOrder) {
+          column_sums(col, sums);
+          const std::int64_t now = sums[std::size_t(best_k)];
+          for (const int k : cols_.choices)
+            if (sum_ - now + sums[std::size_t(k)] > best) best = sum_ - now + sums[std::size_t(k)], best_k = k;
+        } else {
+          for (const int k : cols_.choices) {
+            const std::int64_t s = sum_with(col, k);
+            if (s > best) best = s, best_k = k;
+          }
         }
         if (best_k != key_[std::size_t(col)]) {
           set(col, best_k);
@@ -362,7 +391,7 @@ class Solving {
           if (rng.unit() < share) k = a.cols.choices[rng.below(std::uint32_t(a.cols.choices.size()))];
       }
       Climb c(model_, a.cols, std::move(key));
-      c.climb(pairs && sample_.size() <= kPairRows * std::size_t(a.len));
+      c.climb(pairs && sample_.size() <= kPairLetters && sample_.size() <= kPairRows * std::size_t(a.len));
       slot = {true, c.sum(), c.key(), c.text()};
     });
     for (const auto& [i, s] : tasks) {
