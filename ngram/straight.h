@@ -19,8 +19,9 @@ bool is_straight(CipherKind kind);
 // even letters of Porta (a Porta key letter and its odd neighbour encipher alike).
 std::vector<int> key_choices(CipherKind kind);
 
-// The longest key the text of `letters` letters is searched for: at least
-// kMinColumnLetters letters a column, and at most kMaxFamilyKeyLen.
+// The longest key a text of `letters` letters is searched for: at least
+// kMinColumnLetters letters a column (fewer let any key fit random letters; at 100
+// letters that allows 16), and at most kMaxFamilyKeyLen.
 inline constexpr int kMinColumnLetters = 6;
 int longest_straight_key(std::size_t letters);
 
@@ -32,6 +33,19 @@ Letters decipher_straight(const Letters& cipher, CipherKind kind, const std::vec
 Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vector<int>& key);
 
 // Breaks a cipher of the family whose alphabets are both straight.
+//
+// It searches every key length from options.min_key_len to options.max_key_len (pass
+// kMaxFamilyKeyLen for the whole range; SolveOptions' own default stops at kMaxKeyLen)
+// that the text supports (longest_straight_key(); a range wholly beyond it is searched
+// at its shortest length), each with two starts: the best chain of column keys by letter
+// pairs and the best key letter of each column alone, climbed column by column on the
+// tetragram score. The three lengths best by merit then get 8 starts at effort 1
+// (the two climbed on, the others drawn beside the chain's key), where columns are short
+// climbed by neighbouring pairs of columns too. Lengths are compared by total
+// log-probability less ln(key letters a column may take) for each key letter beyond the
+// first; a periodic key that repeats within itself gives its period. The best's
+// alphabets are straight, `cipher` is `kind`; `confidence` stays 0 (no alphabet is
+// searched). The options' alphabet, when given, must be the straight one.
 SolveResult solve_straight(const Model& model, const Letters& cipher, CipherKind kind,
                            const SolveOptions& options);
 
