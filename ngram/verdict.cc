@@ -135,8 +135,18 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   Verdict v;
   if (result.status != SolveStatus::ok) return v;
   const double random = model.typical_random();
-  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key),
-                                  options.alphabet || result.alphabet_from_words);
+  // A cipher whose alphabets are both straight leaves only the key to find, as the
+  // cipher with a mixed alphabet does once its alphabet is given; its searches were
+  // measured to lift random letters as little (bench/family, seed 1: at most 2.03 nats a
+  // letter above the random figure at 60 to 300 letters, 1.52 at 500, 0.96 at 1,000;
+  // wrong answers on prose at most 2.66 at 60 letters and 2.06 at 80, right ones at
+  // least 3.17, 3.05 and 2.91 at 60, 80 and 100), and it is judged by that bar. An
+  // alphabet built from a dictionary word is one of few too, but must clear the floor of
+  // a best that no other search met.
+  const CipherRule& rule = cipher_rule(result.best.cipher);
+  const bool alphabets_known = bool(options.alphabet) || (!rule.plain_keyed && !rule.cipher_keyed) ||
+                               result.alphabet_from_words;
+  v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), alphabets_known);
   if (result.alphabet_from_words) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
   if (result.degenerate != Degeneracy::none) {
     v.why = VerdictWhy::degenerate;

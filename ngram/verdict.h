@@ -34,7 +34,9 @@ struct Verdict {
 double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given);
 
 // Whether the best decipherment of `result` is right, judged from figures that wrong
-// answers and uniform random letters were measured to reach (bench/verdict).
+// answers and uniform random letters were measured to reach (bench/verdict). A cipher
+// whose alphabets are both straight (result.best.cipher) is judged as one whose alphabet
+// was given: only its key was searched (bench/family).
 Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options);
 
 // The short code of a verdict's reason ("confirmed", "low_score", ...), for JSON and tables.
