@@ -26,6 +26,9 @@ using Row = std::array<std::uint8_t, kLetters>;
 constexpr int kRestarts = 8;
 constexpr long kSteps = 60000;
 constexpr int kLengthsTried = 3;
+// Kicks of the search of Kc and the key by the columns' counts, and of Kp as a substitution.
+constexpr int kColumnKicks = 300;
+constexpr int kSubstitutionKicks = 150;
 // Two decipherments within this share of their letters are one answer.
 constexpr double kNearShare = 0.03;
 
@@ -332,12 +335,12 @@ Row by_frequency(const Model& model, const State& s, const Space& space) {
   return kp;
 }
 
-// The Quagmire I start: Kp as a simple substitution of the stream the aligned key gives,
-// climbed and kicked over swaps of Kp.
-State substitution_start(const Model& model, const Space& space, const std::vector<int>& key, Rng& rng,
-                         int kicks) {
-  State s(space, identity_row(), identity_row(), key);
-  s = State(space, identity_row(), by_frequency(model, s, space), key);
+// Kp as a simple substitution of the stream x that Kc and the key give, climbed and kicked
+// over swaps of Kp.
+State substitution_start(const Model& model, const Space& space, const Row& pc, const std::vector<int>& key,
+                         Rng& rng, int kicks) {
+  State s(space, pc, identity_row(), key);
+  s = State(space, pc, by_frequency(model, s, space), key);
   const Freedom swaps{true, false, false, false};
   climb(s, swaps);
   State best = s;
@@ -354,6 +357,151 @@ State substitution_start(const Model& model, const Space& space, const std::vect
   }
   return best;
 }
+
+// The ciphertext alphabet and the key, up to the forms that decipher alike, by the
+// stream they give alone: x = pos_Kc(C) - k is a simple substitution of the plain text
+// when both are right, so its letters and letter pairs repeat as Russian's do. Climbs on
+// the sum of the squared counts of x's letters and, weighed kPairWeight times, of its
+// pairs, over swaps in Kc and changes of one key letter (column 0's stays), kicked out of
+// each optimum by a few random moves; the best met.
+constexpr long kPairWeight = 0;
+
+class StreamFit {
+ public:
+  StreamFit(const Space& space, const Row& kc, const std::vector<int>& key, bool kc_free, bool key_free)
+      : space_(&space), kc_(kc), pc_(inverse(kc)), key_(key), kc_free_(kc_free), key_free_(key_free),
+        x_(space.cipher.size()) {
+    for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = letter_at(i);
+    for (std::size_t i = 0; i < x_.size(); ++i) bump_one(x_[i], 1);
+    if (kPairWeight > 0)
+      for (std::size_t i = 0; i + 1 < x_.size(); ++i) bump_pair(i, 1);
+  }
+  const Row& kc() const { return kc_; }
+  const std::vector<int>& key() const { return key_; }
+  long value() const { return ones_ + kPairWeight * pairs_; }
+
+  void search(int kicks, Rng& rng) {
+    climb();
+    Row best_kc = kc_;
+    std::vector<int> best_key = key_;
+    long best = value();
+    const int len = int(key_.size());
+    for (int kick = 0; kick < kicks; ++kick) {
+      const int n = 1 + int(rng.below(3));
+      for (int i = 0; i < n; ++i) {
+        if (kc_free_ && (!key_free_ || len == 1 || rng.below(3) != 0)) {
+          const auto [u, v] = two_letters(rng);
+          swap(u, v);
+        } else if (key_free_ && len > 1) {
+          set_key(1 + int(rng.below(std::uint32_t(len - 1))), int(rng.below(kLetters)));
+        }
+      }
+      climb();
+      if (value() >= best) {
+        best = value();
+        best_kc = kc_;
+        best_key = key_;
+      } else {
+        restore(best_kc, best_key);
+      }
+    }
+    restore(best_kc, best_key);
+  }
+
+ private:
+  std::uint8_t letter_at(std::size_t i) const {
+    return std::uint8_t((pc_[space_->cipher[i]] - key_[i % key_.size()]) & kMask);
+  }
+  void bump_one(int x, int d) {
+    int& n = ones_n_[std::size_t(x)];
+    ones_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
+    n += d;
+  }
+  void bump_pair(std::size_t b, int d) {
+    int& m = pairs_n_[std::size_t(x_[b]) * kLetters + x_[b + 1]];
+    pairs_ += d > 0 ? 2L * m + 1 : -2L * m + 1;
+    m += d;
+  }
+  // Recomputes x at the touched positions (ascending) with the counts.
+  void update() {
+    if (kPairWeight == 0) {
+      for (const std::int32_t i : touched_) {
+        bump_one(x_[std::size_t(i)], -1);
+        x_[std::size_t(i)] = letter_at(std::size_t(i));
+        bump_one(x_[std::size_t(i)], 1);
+      }
+      return;
+    }
+    starts_.clear();
+    for (const std::int32_t i : touched_) {
+      if (i > 0 && (starts_.empty() || starts_.back() < i - 1)) starts_.push_back(i - 1);
+      if (std::size_t(i) + 1 < x_.size() && (starts_.empty() || starts_.back() < i)) starts_.push_back(i);
+    }
+    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), -1);
+    for (const std::int32_t i : touched_) {
+      bump_one(x_[std::size_t(i)], -1);
+      x_[std::size_t(i)] = letter_at(std::size_t(i));
+      bump_one(x_[std::size_t(i)], 1);
+    }
+    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), 1);
+  }
+  // Swaps the letters at positions u and v of Kc.
+  void swap(int u, int v) {
+    const int cu = kc_[std::size_t(u)], cv = kc_[std::size_t(v)];
+    const auto& wa = space_->where[std::size_t(cu)];
+    const auto& wb = space_->where[std::size_t(cv)];
+    touched_.resize(wa.size() + wb.size());
+    std::merge(wa.begin(), wa.end(), wb.begin(), wb.end(), touched_.begin());
+    std::swap(kc_[std::size_t(u)], kc_[std::size_t(v)]);
+    std::swap(pc_[std::size_t(cu)], pc_[std::size_t(cv)]);
+    update();
+  }
+  void set_key(int j, int k) {
+    touched_.clear();
+    for (std::size_t i = std::size_t(j); i < x_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
+    key_[std::size_t(j)] = k;
+    update();
+  }
+  void restore(const Row& kc, const std::vector<int>& key) {
+    for (int j = 1; j < int(key_.size()); ++j)
+      if (key_[std::size_t(j)] != key[std::size_t(j)]) set_key(j, key[std::size_t(j)]);
+    for (int u = 0; u < kLetters; ++u)
+      if (kc_[std::size_t(u)] != kc[std::size_t(u)]) swap(u, pc_[kc[std::size_t(u)]]);
+  }
+  void climb() {
+    for (bool better = true; better;) {
+      better = false;
+      if (kc_free_)
+        for (int u = 0; u < kLetters; ++u)
+          for (int v = u + 1; v < kLetters; ++v) {
+            const long before = value();
+            swap(u, v);
+            if (value() > before) better = true;
+            else swap(u, v);
+          }
+      if (key_free_)
+        for (int j = 1; j < int(key_.size()); ++j)
+          for (int k = 0; k < kLetters; ++k) {
+            const int old = key_[std::size_t(j)];
+            if (k == old) continue;
+            const long before = value();
+            set_key(j, k);
+            if (value() > before) better = true;
+            else set_key(j, old);
+          }
+    }
+  }
+
+  const Space* space_;
+  Row kc_, pc_;
+  std::vector<int> key_;
+  bool kc_free_, key_free_;
+  Letters x_;
+  std::array<int, kLetters> ones_n_{};
+  std::vector<int> pairs_n_ = std::vector<int>(kLetters * kLetters, 0);
+  long ones_ = 0, pairs_ = 0;
+  std::vector<std::int32_t> touched_, starts_;
+};
 
 // What one restart ended on.
 struct Outcome {
@@ -474,6 +622,8 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
   const int restarts = anything_free ? std::max(2, int(std::lround(kRestarts * options.effort))) : 1;
   const long steps = std::max(1000L, long(double(kSteps) * options.effort * std::sqrt(double(sample.size()) / 300.0)));
   const double per_letter = double(kUnitsPerNat) * double(sample.size() - (kOrder - 1));
+  const int column_kicks = std::max(10, int(std::lround(kColumnKicks * options.effort)));
+  const int substitution_kicks = std::max(5, int(std::lround(kSubstitutionKicks * options.effort)));
   const double stop_at = stop_threshold(model.typical_russian(), model.typical_random(), sample.size());
 
   std::vector<LengthRun> runs;
@@ -498,12 +648,33 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
       if (stopped()) return;
       Rng rng(options.seed, std::uint64_t(len) * 1000 + std::uint64_t(r));
       std::vector<int> key = start_key;
-      if (freedom.key && !q1)
-        for (int& k : key) k = int(rng.below(kLetters));
-      const Row pc = given_kc ? *given_kc : q3 && given_kp ? inverse(*given_kp) : shuffled(rng);
-      Row kp = given_kp ? *given_kp : q3 ? inverse(pc) : shuffled(rng);
-      State s = q1 && freedom.kp ? substitution_start(model, space, key, rng, 20)
-                                 : State(space, pc, kp, key);
+      Row pc = given_kc ? *given_kc : identity_row();
+      if (!q1) {
+        // Kc and the key from the columns' letter counts, from a random start.
+        if (freedom.key)
+          for (std::size_t j = 1; j < key.size(); ++j) key[j] = int(rng.below(kLetters));
+        const bool kc_free = freedom.kc || freedom.tied;
+        StreamFit fit(space, kc_free ? shuffled(rng) : inverse(pc), key, kc_free, freedom.key);
+        fit.search(column_kicks, rng);
+        pc = inverse(fit.kc());
+        key = fit.key();
+      }
+      std::optional<State> start;
+      if (q3) {
+        // One alphabet: Kp is Kc, and the key's common shift is what the counts leave open.
+        const Row k = inverse(pc);
+        for (int shift = 0; shift < (freedom.key ? kLetters : 1); ++shift) {
+          std::vector<int> shifted = key;
+          for (int& v : shifted) v = (v + shift) & kMask;
+          State t(space, pc, k, shifted);
+          if (!start || t.sum() > start->sum()) start = std::move(t);
+        }
+      } else if (freedom.kp) {
+        start = substitution_start(model, space, pc, key, rng, substitution_kicks);
+      } else {
+        start = State(space, pc, *given_kp, key);
+      }
+      State s = std::move(*start);
       if (anything_free) s = anneal(std::move(s), freedom, steps, rng, options.stop);
       Outcome& o = run.outcomes[std::size_t(r)];
       o.pc = s.pc();
@@ -553,6 +724,17 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
   const LengthRun& run = runs[chosen];
   const Outcome& best = run.outcomes[run.best];
   result.best = candidate_of(model, kind, best);
+  // A key that repeats within its length gives the shorter one (the same decipherment).
+  for (int p = 1; p < result.best.key_len && !options.key; ++p) {
+    if (result.best.key_len % p != 0) continue;
+    bool repeats = true;
+    for (int j = p; j < result.best.key_len && repeats; ++j)
+      repeats = result.best.key[std::size_t(j)] == result.best.key[std::size_t(j % p)];
+    if (!repeats || p < options.min_key_len) continue;
+    result.best.key.resize(std::size_t(p));
+    result.best.key_len = p;
+    break;
+  }
   const LengthTrial& trial = *std::find_if(result.lengths.begin(), result.lengths.end(),
                                            [&](const LengthTrial& t) { return t.key_len == run.key_len; });
   result.restarts = trial.restarts;

@@ -15,6 +15,7 @@
 //   --seed N            the draw of the texts and the solver's seeds (default 1)
 //   --keyword-alphabets alphabets made from dictionary words (keyword_order)
 //   --random            uniform random letters in place of the prose (nothing should be confirmed)
+//   --key-given         the true key given to the solver (the alphabets alone searched)
 //   --verbose           one line a text on the error stream
 #include <getopt.h>
 
@@ -75,12 +76,13 @@ int main(int argc, char** argv) {
   int texts = 8, threads = 2;
   double effort = 1;
   std::uint64_t seed = 1;
-  bool verbose = false, keyword = false, random_letters = false;
+  bool verbose = false, keyword = false, random_letters = false, key_given = false;
   static const option longs[] = {{"model", 1, nullptr, 'm'},  {"corpus", 1, nullptr, 'c'}, {"dicts", 1, nullptr, 'd'},
                                  {"ciphers", 1, nullptr, 'x'}, {"letters", 1, nullptr, 'n'}, {"keys", 1, nullptr, 'k'},
                                  {"texts", 1, nullptr, 't'},   {"threads", 1, nullptr, 'j'}, {"effort", 1, nullptr, 'e'},
                                  {"seed", 1, nullptr, 's'},    {"verbose", 0, nullptr, 'v'}, {"keyword-alphabets", 0, nullptr, 'a'},
-                                 {"random", 0, nullptr, 'r'},  {nullptr, 0, nullptr, 0}};
+                                 {"random", 0, nullptr, 'r'},  {"key-given", 0, nullptr, 'g'},
+                                 {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
     switch (c) {
       case 'm': model_path = optarg; break;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
       case 'v': verbose = true; break;
       case 'a': keyword = true; break;
       case 'r': random_letters = true; break;
+      case 'g': key_given = true; break;
       default: return 2;
     }
   }
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
         options.seed = seed * 1000 + std::uint64_t(t);
         options.threads = threads;
         options.effort = effort;
+        if (key_given) options.key = key;
         const auto started = std::chrono::steady_clock::now();
         const auto result = morvane::ngram::solve_quagmire(model, cipher, *kind, options);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
