@@ -87,6 +87,7 @@ struct SolveOptions {
   int max_key_len = kMaxKeyLen;  // key fixes its own length and overrides these)
   std::optional<std::vector<int>> key;  // the key as letter indices, when given
   std::optional<Alphabet> alphabet;     // the alphabet, when given
+  std::optional<Alphabet> plain_alphabet;  // the plaintext alphabet Kp, when given (ciphers that key it)
   std::uint64_t seed = 0;   // every restart is seeded from this and its number
   int threads = 1;          // worker threads (1 or more); results do not depend on it
   int top = 1;              // how many candidates to return (1 or more)
