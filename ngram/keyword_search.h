@@ -1,5 +1,5 @@
 // The search over keyword alphabets: every alphabet built from a word of the dictionaries
-// tried as the ciphertext alphabet, ranked by how well the best shift of each column fits
+// tried as the keyed alphabet of a Quagmire I, II or III, ranked by how well the best shift of each column fits
 // the single-letter frequencies, the best few finished by key moves on the tetragram
 // score. A short text whose alphabet was built from a word is broken this way long before
 // a free search of the alphabet can break it.
@@ -15,6 +15,9 @@
 namespace morvane::ngram {
 
 struct KeywordSearchOptions {
+  // The cipher the keyword alphabet K serves: quagmire2 (K the ciphertext alphabet),
+  // quagmire3 (K on both sides) or quagmire1 (K the plaintext alphabet).
+  CipherKind cipher = CipherKind::quagmire2;
   std::vector<int> lengths;       // the key lengths to try
   int threads = 1;
   double effort = 1.0;            // scales the finalists a length

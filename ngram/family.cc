@@ -1,0 +1,305 @@
+// The cipher of a ciphertext: each kind to its solver, the unnamed tried cheapest first,
+// and every result written in the simplest form that deciphers alike.
+#include "ngram/family.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "ngram/keyword_search.h"
+#include "ngram/quagmire.h"
+#include "ngram/straight.h"
+
+namespace morvane::ngram {
+namespace {
+
+constexpr int kN = kLetters;
+
+int wrap(int x) { return ((x % kN) + kN) % kN; }
+
+// The turn r of an alphabet that is the straight one turned: a[q] = q + r for every q.
+std::optional<int> turn_of(const Alphabet& a) {
+  const int r = wrap(a[0]);
+  for (int q = 0; q < kN; ++q)
+    if (a[static_cast<std::size_t>(q)] != wrap(q + r)) return std::nullopt;
+  return r;
+}
+
+// The r of an alphabet that is the straight one backwards and turned: a[q] = r - q.
+std::optional<int> reversal_of(const Alphabet& a) {
+  const int r = wrap(a[0]);
+  for (int q = 0; q < kN; ++q)
+    if (a[static_cast<std::size_t>(q)] != wrap(r - q)) return std::nullopt;
+  return r;
+}
+
+// The t for which b is a turned: b[i] = a[i + t] for every i.
+std::optional<int> turn_between(const Alphabet& a, const Alphabet& b) {
+  int t = 0;
+  while (t < kN && a[static_cast<std::size_t>(t)] != b[0]) ++t;
+  if (t == kN) return std::nullopt;
+  for (int i = 0; i < kN; ++i)
+    if (b[static_cast<std::size_t>(i)] != a[static_cast<std::size_t>(wrap(i + t))]) return std::nullopt;
+  return t;
+}
+
+// The alphabet read from position `origin` backwards: out[q] = a[origin - q].
+Alphabet read_back(const Alphabet& a, int origin) {
+  Alphabet out{};
+  for (int q = 0; q < kN; ++q) out[static_cast<std::size_t>(q)] = a[static_cast<std::size_t>(wrap(origin - q))];
+  return out;
+}
+
+Candidate rewritten(const Candidate& c, CipherKind kind, int sign, int add, const Alphabet& plain,
+                    const Alphabet& cipher) {
+  Candidate out = c;
+  out.cipher = kind;
+  out.plain_alphabet = plain;
+  out.alphabet = cipher;
+  for (int& k : out.key) k = wrap(sign * k + add);
+  return out;
+}
+
+bool adds(CipherKind kind) {
+  switch (kind) {
+    case CipherKind::vigenere:
+    case CipherKind::quagmire1:
+    case CipherKind::quagmire2:
+    case CipherKind::quagmire3:
+    case CipherKind::quagmire4: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+Candidate simplest_form(const Candidate& c) {
+  if (!adds(c.cipher)) return c;
+  // C = Kc[pos_Kp(P) + k]; every case below rewrites that equation.
+  const Alphabet& kp = c.plain_alphabet;
+  const Alphabet& kc = c.alphabet;
+  const Alphabet straight = straight_alphabet();
+  const auto rp = turn_of(kp), rc = turn_of(kc), bp = reversal_of(kp), bc = reversal_of(kc);
+  if (rp && rc) return rewritten(c, CipherKind::vigenere, 1, *rc - *rp, straight, straight);
+  if (bp && rc) return rewritten(c, CipherKind::beaufort, 1, *bp + *rc, straight, straight);
+  if (rp && bc) return rewritten(c, CipherKind::beaufort, -1, *bc + *rp, straight, straight);
+  if (bp && bc) return rewritten(c, CipherKind::vigenere, -1, *bc - *bp, straight, straight);
+  if (rp) return rewritten(c, CipherKind::quagmire2, 1, -*rp, straight, kc);
+  if (bp) return rewritten(c, CipherKind::quagmire2, -1, 0, straight, read_back(kc, *bp));
+  if (rc) return rewritten(c, CipherKind::quagmire1, 1, *rc, kp, straight);
+  if (bc) return rewritten(c, CipherKind::quagmire1, -1, 0, read_back(kp, *bc), straight);
+  if (c.cipher == CipherKind::quagmire4)
+    if (const auto t = turn_between(kp, kc)) return rewritten(c, CipherKind::quagmire3, 1, *t, kp, kp);
+  return c;
+}
+
+Tableau tableau_of(const Candidate& c) {
+  const auto order = [](const Alphabet& a) {
+    return *LetterOrder::of(std::vector<int>(a.begin(), a.end()));
+  };
+  return {order(c.plain_alphabet), order(c.alphabet)};
+}
+
+Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
+  const std::vector<int> in(cipher.begin(), cipher.end());
+  const std::vector<int> key = c.key.empty() ? std::vector<int>{0} : c.key;
+  const std::vector<int> out = decipher_letters(cipher_rule(c.cipher), tableau_of(c), key, in);
+  return Letters(out.begin(), out.end());
+}
+
+std::vector<CipherKind> auto_order() {
+  return {CipherKind::gronsfeld, CipherKind::vigenere,         CipherKind::beaufort,
+          CipherKind::porta,     CipherKind::vigenere_autokey, CipherKind::beaufort_autokey,
+          CipherKind::quagmire2, CipherKind::quagmire3,        CipherKind::quagmire1,
+          CipherKind::quagmire4};
+}
+
+namespace {
+
+// Texts up to this many letters get the keyword alphabets tried when the free search
+// confirms nothing: longer ones are broken by the free search, or not by this.
+constexpr std::size_t kKeywordLetters = 600;
+// The key lengths tried with keyword alphabets: the likeliest by the periodic index of
+// coincidence.
+constexpr std::size_t kKeywordLengths = 6;
+
+// The search over keyword alphabets, as a result of its own; nothing when it found none.
+std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& cipher, CipherKind kind,
+                                           const SolveResult& free, const SolveOptions& options) {
+  const Letters sample(cipher.begin(), cipher.begin() + std::ptrdiff_t(std::min(cipher.size(), kMaxSampleLetters)));
+  KeywordSearchOptions k;
+  k.cipher = kind;
+  k.threads = options.threads;
+  k.effort = options.effort;
+  k.stop = options.stop;
+  if (options.key) {
+    k.lengths = {int(options.key->size())};
+  } else {
+    std::vector<int> all;
+    for (int l = std::max(1, options.min_key_len); l <= std::min(kMaxKeyLen, options.max_key_len); ++l) all.push_back(l);
+    std::stable_sort(all.begin(), all.end(),
+                     [&](int a, int b) { return free.ic[std::size_t(a - 1)].mean > free.ic[std::size_t(b - 1)].mean; });
+    if (all.size() > kKeywordLengths) all.resize(kKeywordLengths);
+    k.lengths = all;
+  }
+  std::vector<std::vector<int>> words;
+  for (int len = 2; len <= kMaxKeyLen; ++len)
+    for (std::vector<int>& w : options.key_words(len)) words.push_back(std::move(w));
+  const auto start = std::chrono::steady_clock::now();
+  KeywordSearchResult found = search_keyword_alphabets(model, sample, keyword_alphabets(words), k);
+  if (!found.found) return std::nullopt;
+  if (options.key) found.best.key = *options.key;  // the key stays as given
+  SolveResult r;
+  r.status = options.stop && options.stop->load() ? SolveStatus::stopped : SolveStatus::ok;
+  r.best = found.best;
+  r.top = {found.best};
+  r.ic = free.ic;
+  r.lengths = free.lengths;
+  r.course = free.course;
+  r.restarts = found.finalists;
+  r.agreeing = found.agreeing;
+  r.margin = found.margin;
+  r.alphabet_from_words = true;
+  r.letters_used = sample.size();
+  r.degenerate = degeneracy(model, sample, free.ic, found.best.score);
+  r.elapsed = free.elapsed + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+// A Quagmire of one keyed alphabet: the free search, then, for a short text it does not
+// confirm, the alphabets built from the dictionary's words.
+SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
+  SolveResult free =
+      kind == CipherKind::quagmire2 ? solve(model, cipher, options) : solve_quagmire(model, cipher, kind, options);
+  const bool eligible = free.status == SolveStatus::ok && free.degenerate == Degeneracy::none && !options.alphabet &&
+                        options.key_words && free.letters_used <= kKeywordLetters;
+  if (!eligible) return free;
+  const Verdict v = judge(model, free, options);
+  if (v.confirmed) return free;
+  std::optional<SolveResult> words = keyword_attempt(model, cipher, kind, free, options);
+  if (!words) return free;
+  const Verdict w = judge(model, *words, options);
+  if (w.confirmed || w.share_right > v.share_right) return *std::move(words);
+  return free;
+}
+
+}  // namespace
+
+SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
+  switch (kind) {
+    case CipherKind::quagmire1:
+    case CipherKind::quagmire2:
+    case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options);
+    case CipherKind::quagmire4: return solve_quagmire(model, cipher, kind, options);
+    default: return solve_straight(model, cipher, kind, options);
+  }
+}
+
+namespace {
+
+// How much of an unnamed search each cipher's search is planned to take.
+double planned_share(CipherKind kind) {
+  switch (kind) {
+    case CipherKind::quagmire2: return 0.3;
+    case CipherKind::quagmire1:
+    case CipherKind::quagmire3:
+    case CipherKind::quagmire4: return 0.2;
+    default: return 0.05 / 6;
+  }
+}
+
+// The ciphers an unnamed search may try with these options: a given alphabet is the
+// ciphertext alphabet of today's cipher, and a key of letters beyond 9 is no Gronsfeld key.
+std::vector<CipherKind> order_for(const SolveOptions& options) {
+  if (options.alphabet) return {CipherKind::quagmire2};
+  std::vector<CipherKind> order = auto_order();
+  if (options.key && std::any_of(options.key->begin(), options.key->end(), [](int k) { return k > 9; }))
+    order.erase(std::remove(order.begin(), order.end(), CipherKind::gronsfeld), order.end());
+  if (options.key && int(options.key->size()) > kMaxKeyLen) {
+    // The mixed-alphabet searches stop at kMaxKeyLen letters of key.
+    std::erase_if(order, [](CipherKind k) { return cipher_rule(k).plain_keyed || cipher_rule(k).cipher_keyed; });
+  }
+  return order;
+}
+
+FamilyResult finished(SolveResult r, CipherKind searched, std::vector<CipherTrial> tried, const Model& model,
+                      const SolveOptions& options) {
+  FamilyResult out;
+  out.verdict = judge(model, r, options);
+  r.best = simplest_form(r.best);
+  for (Candidate& c : r.top) c = simplest_form(c);
+  out.result = std::move(r);
+  out.searched_as = searched;
+  out.tried = std::move(tried);
+  return out;
+}
+
+}  // namespace
+
+FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
+                          const SolveOptions& options) {
+  if (kind) {
+    SolveResult r = solve_as(model, cipher, *kind, options);
+    CipherTrial t{*kind, r.best.score, false, r.elapsed};
+    t.confirmed = judge(model, r, options).confirmed;
+    return finished(std::move(r), *kind, {t}, model, options);
+  }
+
+  const std::vector<CipherKind> order = order_for(options);
+  double planned = 0;
+  for (CipherKind k : order) planned += planned_share(k);
+
+  struct Tried {
+    SolveResult result;
+    Verdict verdict;
+    CipherKind kind;
+  };
+  std::vector<Tried> done;
+  std::vector<CipherTrial> trials;
+  double base = 0, offset = 0, best_score = 0;
+  bool any_best = false;
+  const auto start = std::chrono::steady_clock::now();
+  for (CipherKind k : order) {
+    SolveOptions o = options;
+    const double share = planned_share(k) / planned;
+    if (options.progress)
+      o.progress = [&, share](const Progress& p) {
+        Progress q = p;
+        q.done = std::min(1.0, base + share * p.done);
+        q.elapsed = offset + p.elapsed;
+        if (p.best_score != 0 && (!any_best || p.best_score > best_score)) {
+          best_score = p.best_score;
+          any_best = true;
+        }
+        q.best_score = any_best ? best_score : 0;
+        options.progress(q);
+      };
+    SolveResult r = solve_as(model, cipher, k, o);
+    base += share;
+    offset = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (r.status == SolveStatus::too_short || r.status == SolveStatus::bad_options)
+      return finished(std::move(r), k, std::move(trials), model, options);
+    Verdict v = judge(model, r, options);
+    trials.push_back({k, r.best.score, v.confirmed, r.elapsed});
+    const bool stop = v.confirmed || r.degenerate != Degeneracy::none || r.status == SolveStatus::stopped;
+    done.push_back({std::move(r), v, k});
+    if (stop) break;
+  }
+  // The confirmed one when there is one; else the one most likely right.
+  std::size_t pick = 0;
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    if (done[i].verdict.confirmed) {
+      pick = i;
+      break;
+    }
+    if (done[i].result.best.key_len > 0 &&
+        (done[pick].result.best.key_len == 0 || done[i].verdict.share_right > done[pick].verdict.share_right))
+      pick = i;
+  }
+  const bool stopped = done.back().result.status == SolveStatus::stopped;
+  SolveResult r = std::move(done[pick].result);
+  if (stopped) r.status = SolveStatus::stopped;
+  r.elapsed = offset;
+  return finished(std::move(r), done[pick].kind, std::move(trials), model, options);
+}
+
+}  // namespace morvane::ngram

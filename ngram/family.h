@@ -1,0 +1,56 @@
+// Breaking a cipher of the periodic family, named or not: each cipher goes to the solver of
+// its kind, and an unnamed one is found by trying the cheap ciphers first (both alphabets
+// straight: milliseconds) and the larger search spaces only while nothing is confirmed. A
+// result is shown as the simplest cipher of the family that deciphers it alike.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "base/periodic.h"
+#include "ngram/model.h"
+#include "ngram/solver.h"
+#include "ngram/verdict.h"
+
+namespace morvane::ngram {
+
+// One cipher tried on the text.
+struct CipherTrial {
+  CipherKind cipher = CipherKind::quagmire2;
+  double score = 0;         // its best decipherment's score, nats a letter
+  bool confirmed = false;   // judge() confirmed it
+  double seconds = 0;       // the search's time
+};
+
+struct FamilyResult {
+  SolveResult result;            // the chosen decipherment, in its simplest form
+  Verdict verdict;               // judge() on it
+  CipherKind searched_as = CipherKind::quagmire2;  // the cipher whose search found it
+  std::vector<CipherTrial> tried;  // every cipher searched, in the order searched
+};
+
+// The order in which an unnamed cipher is looked for: cheapest search first.
+std::vector<CipherKind> auto_order();
+
+// Breaks `cipher` as the cipher `kind`, or, with no kind, as whichever of the family is
+// confirmed first in auto_order() (the best estimate of them all when none is).
+FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
+                          const SolveOptions& options);
+
+// Breaks `cipher` as the cipher `kind` with the solver of its kind.
+SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options);
+
+// The same decipherment written as the simplest cipher of the family that gives it: a
+// keyed alphabet that is the straight alphabet turned (or turned backwards) is no keyed
+// alphabet, and two keyed alphabets that are one turned are one (Quagmire IV → III).
+// Candidates of the other ciphers come back as they are.
+Candidate simplest_form(const Candidate& c);
+
+// The two alphabets of a candidate as its cipher's rule reads them (its alphabets must be
+// permutations of the letters).
+Tableau tableau_of(const Candidate& c);
+
+// Deciphers letters by a candidate of any cipher of the family.
+Letters decipher_candidate(const Candidate& c, const Letters& cipher);
+
+}  // namespace morvane::ngram
