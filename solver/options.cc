@@ -155,7 +155,7 @@ std::string search_option_given(const Options& o) {
   if (o.json) return "--json";
   if (o.csv) return "--csv";
   if (o.no_plain) return "--no-plain";
-  if (o.output_dir) return "--output-dir";
+  if (o.output_dir) return "-o DIR/ (--output-dir)";
   if (o.force) return "--force";
   if (o.progress) return "--progress";
   if (o.report) return "--report";

@@ -4,10 +4,14 @@
 // own status and nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "base/key_word.h"
 #include "base/letter_code.h"
 #include "platform/cp866.h"
 #include "solver/cipher_spec.h"
+#include "solver/decipher_stream.h"
 #include "solver_helpers.h"
 
 namespace morvane::test::solver {
@@ -15,6 +19,9 @@ namespace {
 
 using morvane::solver::indicator_of_key;
 using morvane::solver::key_of_indicator;
+using morvane::solver::DecipherStream;
+using morvane::solver::Direction;
+using morvane::solver::Encoding;
 using morvane::solver::tableau_for;
 
 // Runs morvane-solve with exactly these arguments (no model: no search is made).
@@ -271,6 +278,67 @@ std::string repeated(const char* s, int n) {
   std::string r;
   for (int i = 0; i < n; ++i) r += s;
   return r;
+}
+
+// The stream in blocks as small as one byte (a UTF-8 letter split across two) gives what
+// it gives on the whole text, for every cipher both ways: the key stream, an autokey's
+// too, runs on from block to block.
+TEST(TransformStream, BlocksOfAnySizeTurnAlike) {
+  const LetterOrder kc = keyword_order(letters("ШИФР"), 32);
+  const LetterOrder kp = keyword_order(letters("КЛЮЧ"), 32);
+  const std::string text = kLayoutText + "\n" + kLayoutText;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (const CipherRule& rule : kCipherRules) {
+    const Tableau t = tableau_for(rule, kp, kc, 32);
+    const std::vector<int> key = rule.digit_key ? std::vector<int>{3, 0, 9} : letters("ЗАМОК");
+    for (const Direction way : {Direction::encipher, Direction::decipher}) {
+      DecipherStream whole(Encoding::utf8, Encoding::utf8, rule, t, key, way);
+      std::string one;
+      whole.feed(bytes, text.size(), one);
+      whole.finish(one);
+      for (const std::size_t block : {1u, 3u, 7u}) {
+        DecipherStream pieces(Encoding::utf8, Encoding::utf8, rule, t, key, way);
+        std::string many;
+        for (std::size_t i = 0; i < text.size(); i += block)
+          pieces.feed(bytes + i, std::min(block, text.size() - i), many);
+        pieces.finish(many);
+        EXPECT_EQ(many, one) << rule.name << " block " << block;
+      }
+      std::uint64_t count = 0;
+      for (std::size_t i = 0; i < text.size();) count += unicode_letter(utf8_next(text, i)).index >= 0;
+      EXPECT_EQ(whole.letters(), count) << rule.name;
+    }
+  }
+}
+
+// Quagmire II through the cipher's rule deciphers exactly as the breaking pass's own
+// constructor (the mixed alphabet and the shifts) does, in every encoding pair.
+TEST(TransformStream, Quagmire2RuleMatchesTheBreakingPass) {
+  std::mt19937 gen(5);
+  const std::string alphabet_bytes = mixed_alphabet(gen);
+  std::array<std::uint8_t, 32> alphabet{};
+  std::vector<int> order;
+  for (std::size_t q = 0; q < 32; ++q) {
+    alphabet[q] = static_cast<std::uint8_t>(static_cast<unsigned char>(alphabet_bytes[q]) - 0x80);
+    order.push_back(alphabet[q]);
+  }
+  const Tableau t{LetterOrder::straight(32), *LetterOrder::of(order)};
+  const std::vector<int> key = letters("ГОРИЗОНТ");
+  const std::string utf8 = kLayoutText + " «ёлочки» — €\n";
+  for (const Encoding in : {Encoding::utf8, Encoding::cp866})
+    for (const Encoding out : {Encoding::utf8, Encoding::cp866, Encoding::cp1251, Encoding::koi8r}) {
+      const std::string text = in == Encoding::utf8 ? utf8 : utf8_to_cp866(kLayoutText);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      DecipherStream old_way(in, out, key, alphabet);
+      DecipherStream rule_way(in, out, cipher_rule(CipherKind::quagmire2), t, key, Direction::decipher);
+      std::string a, b;
+      old_way.feed(bytes, text.size(), a);
+      old_way.finish(a);
+      rule_way.feed(bytes, text.size(), b);
+      rule_way.finish(b);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(old_way.plain_counts(), rule_way.plain_counts());
+    }
 }
 
 struct BadCase {
