@@ -71,12 +71,15 @@ std::vector<int> indicator_of_key(const CipherRule& rule, const Tableau& t, cons
 }
 
 std::vector<int> key_of_indicator(const CipherRule& rule, const Tableau& t, const std::vector<int>& indicator) {
-  // Under the add rule, plain letter Kp[0] (position 0 of Kp) becomes Kc[k]: k is the
-  // indicator letter's position in Kc, less Kp[0]'s position, which is 0.
-  (void)rule;
-  const int n = t.size();
+  // The key letter whose row puts the indicator letter under Kp[0]; under the add rule
+  // that is the letter's position in Kc.
   std::vector<int> key;
-  for (const int c : indicator) key.push_back(((t.cipher.position(c) - t.plain.position(t.plain.at(0))) % n + n) % n);
+  for (const int c : indicator)
+    for (int k = 0; k < t.size(); ++k)
+      if (encipher_with(rule, t, t.plain.at(0), k) == c) {
+        key.push_back(k);
+        break;
+      }
   return key;
 }
 

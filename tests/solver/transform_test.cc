@@ -361,7 +361,7 @@ const std::vector<BadCase> kBadCases = {
     {"LettersInGronsfeldKey", {"--encipher", "--cipher", "gronsfeld", "--key", "12Б"}, 5,
      "gronsfeld holds letters, but a gronsfeld key is digits 0-9"},
     {"KeyTooLong", {"--encipher", "--cipher", "vigenere", "--key", repeated("Б", 65)}, 5,
-     "the key has 65 letters; keys go up to 64"},
+     "the key word has 65 letters; keys go up to 64"},
     {"AlphabetNotPermutation",
      {"--encipher", "--key", "А", "--alphabet", "ААБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮ"}, 5, "the alphabet"},
     {"AlphabetShort", {"--encipher", "--key", "А", "--alphabet", "АБВГД"}, 5, "the alphabet 'АБВГД'"},
