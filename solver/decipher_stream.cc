@@ -12,7 +12,29 @@ DecipherStream::DecipherStream(Encoding in, Encoding out, const std::vector<int>
   if (key_.empty()) key_.push_back(0);
 }
 
+DecipherStream::DecipherStream(Encoding in, Encoding out, const CipherRule& rule, const Tableau& tableau,
+                               const std::vector<int>& key, Direction direction, bool clean)
+    : in_(in), out_(out), clean_(clean), key_(key), rule_(&rule), tableau_(tableau), direction_(direction) {
+  if (key_.empty()) key_.push_back(0);
+  if (rule.autokey) recent_.assign(key_.size(), 0);
+}
+
+// The letter that `index` becomes under the cipher of the second constructor.
+int DecipherStream::turned(int index) {
+  const std::size_t period = key_.size();
+  const std::size_t slot = static_cast<std::size_t>(letters_ % period);
+  const bool primed = rule_->autokey && letters_ >= period;
+  const int k = primed ? recent_[slot] : key_[slot];
+  const int p = direction_ == Direction::decipher ? decipher_with(*rule_, tableau_, index, k) : index;
+  const int result = direction_ == Direction::decipher ? p : encipher_with(*rule_, tableau_, index, k);
+  if (rule_->autokey) recent_[slot] = p;
+  ++letters_;
+  ++plain_counts_[static_cast<std::size_t>(p)];
+  return result;
+}
+
 int DecipherStream::plain(int cipher_index) {
+  if (rule_) return turned(cipher_index);
   const int k = key_[static_cast<std::size_t>(letters_ % key_.size())];
   int p = decipher_letter(alphabet_, cipher_index, k);
   if (p < 0) p = 0;  // a letter the alphabet lacks: none of a valid one

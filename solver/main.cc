@@ -11,6 +11,7 @@
 #include "solver/messages.h"
 #include "solver/options.h"
 #include "solver/run.h"
+#include "solver/run_transform.h"
 #include "solver/status.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   }
   // The run's files are discarded as the failure unwinds through it.
   try {
-    return exit_code(cl.options.train ? run_train(cl.options) : run_solve(cl.options));
+    const Options& o = cl.options;
+    return exit_code(o.train ? run_train(o) : o.encipher || o.decipher ? run_transform(o) : run_solve(o));
   } catch (const std::bad_alloc&) {
     complain(morvane::tr("out of memory; nothing written"));
   } catch (const std::system_error& e) {

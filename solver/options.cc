@@ -5,6 +5,7 @@
 
 #include "platform/file_id.h"
 #include "platform/messages_locale.h"
+#include "solver/cipher_spec.h"
 
 #include <charconv>
 #include <utility>
@@ -33,6 +34,13 @@ enum LongOnly : int {
   opt_force,
   opt_csv,
   opt_no_plain,
+  opt_cipher,
+  opt_encipher,
+  opt_decipher,
+  opt_plain_alphabet,
+  opt_alphabet_word,
+  opt_plain_alphabet_word,
+  opt_indicator,
 };
 
 const option kLongOptions[] = {
@@ -57,6 +65,13 @@ const option kLongOptions[] = {
     {"force", no_argument, nullptr, opt_force},
     {"csv", no_argument, nullptr, opt_csv},
     {"no-plain", no_argument, nullptr, opt_no_plain},
+    {"cipher", required_argument, nullptr, opt_cipher},
+    {"encipher", no_argument, nullptr, opt_encipher},
+    {"decipher", no_argument, nullptr, opt_decipher},
+    {"plain-alphabet", required_argument, nullptr, opt_plain_alphabet},
+    {"alphabet-word", required_argument, nullptr, opt_alphabet_word},
+    {"plain-alphabet-word", required_argument, nullptr, opt_plain_alphabet_word},
+    {"indicator", required_argument, nullptr, opt_indicator},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -93,6 +108,15 @@ std::string option_name(int c, int long_index) {
   return std::string("-") + static_cast<char>(c);
 }
 
+// The options that only mean something to --encipher and --decipher.
+std::string transform_option_given(const Options& o) {
+  if (o.plain_alphabet) return "--plain-alphabet";
+  if (o.alphabet_word) return "--alphabet-word";
+  if (o.plain_alphabet_word) return "--plain-alphabet-word";
+  if (o.indicator) return "--indicator";
+  return {};
+}
+
 // The options that only mean something when a ciphertext is broken.
 std::string solving_option_given(const Options& o) {
   if (o.key_word) return "--key";
@@ -112,6 +136,71 @@ std::string solving_option_given(const Options& o) {
   if (o.progress) return "--progress";
   if (o.report) return "--report";
   if (o.output_encoding) return "--output-encoding";
+  if (o.cipher_given) return "--cipher";
+  if (o.encipher) return "--encipher";
+  if (o.decipher) return "--decipher";
+  if (const std::string s = transform_option_given(o); !s.empty()) return s;
+  return {};
+}
+
+// The options that only mean something to a search, for --encipher and --decipher.
+std::string search_option_given(const Options& o) {
+  if (o.key_len_given) return "--key-length";
+  if (o.alphabet_out) return "--alphabet-out";
+  if (o.model) return "--model";
+  if (o.seed) return "--seed";
+  if (o.threads > 0) return "--threads";
+  if (o.top_given) return "--top";
+  if (o.effort_given) return "--effort";
+  if (o.json) return "--json";
+  if (o.csv) return "--csv";
+  if (o.no_plain) return "--no-plain";
+  if (o.output_dir) return "-o DIR/ (--output-dir)";
+  if (o.force) return "--force";
+  if (o.progress) return "--progress";
+  if (o.report) return "--report";
+  if (o.train) return "--train";
+  if (o.model_out) return "--model-out";
+  return {};
+}
+
+// --encipher or --decipher: one INPUT at most, the key and exactly the alphabets that the
+// cipher keys.
+std::string check_transform(const Options& o, const std::vector<std::string>& operands) {
+  const char* mode = o.encipher ? "--encipher" : "--decipher";
+  if (o.encipher && o.decipher) return tr("--encipher and --decipher exclude each other");
+  if (const std::string s = search_option_given(o); !s.empty())
+    return fill(tr("%1 has no meaning with %2"), {s, mode});
+  if (operands.size() > 1)
+    return fill(tr("%1 reads one INPUT, but %2 are given"), {mode, std::to_string(operands.size())});
+  const CipherRule& rule = cipher_rule(o.cipher_kind.value_or(kDefaultTransformCipher));
+  const std::string name(rule.name);
+  if (o.key_word && o.indicator) return tr("--key and --indicator both name the key; give one");
+  if (o.indicator && !has_indicator(rule))
+    return fill(tr("--indicator names the key of a Quagmire, not of %1; give --key"), {name});
+  if (!o.key_word && !o.indicator)
+    return has_indicator(rule) ? fill(tr("%1 needs the key: --key WORD or --indicator WORD"), {mode})
+                               : fill(tr("%1 needs the key: --key WORD"), {mode});
+  if (o.alphabet && o.alphabet_word) return tr("--alphabet and --alphabet-word both name the ciphertext alphabet");
+  if (o.plain_alphabet && o.plain_alphabet_word)
+    return tr("--plain-alphabet and --plain-alphabet-word both name the plaintext alphabet");
+  const char* cipher_given = o.alphabet ? "--alphabet" : o.alphabet_word ? "--alphabet-word" : nullptr;
+  const char* plain_given = o.plain_alphabet ? "--plain-alphabet" : o.plain_alphabet_word ? "--plain-alphabet-word" : nullptr;
+  if (rule.one_alphabet) {
+    if (plain_given)
+      return fill(tr("%1 keys one alphabet for both sides: give it with --alphabet or --alphabet-word, not %2"),
+                  {name, plain_given});
+    if (!cipher_given) return fill(tr("%1 needs its alphabet: --alphabet A or --alphabet-word WORD"), {name});
+    return {};
+  }
+  if (rule.cipher_keyed && !cipher_given)
+    return fill(tr("%1 needs the ciphertext alphabet: --alphabet A or --alphabet-word WORD"), {name});
+  if (!rule.cipher_keyed && cipher_given)
+    return fill(tr("%1 keys no ciphertext alphabet, so %2 has no meaning with it"), {name, cipher_given});
+  if (rule.plain_keyed && !plain_given)
+    return fill(tr("%1 needs the plaintext alphabet: --plain-alphabet A or --plain-alphabet-word WORD"), {name});
+  if (!rule.plain_keyed && plain_given)
+    return fill(tr("%1 keys no plaintext alphabet, so %2 has no meaning with it"), {name, plain_given});
   return {};
 }
 
@@ -120,7 +209,7 @@ std::string empty_name(const Options& o, const std::vector<std::string>& operand
   const std::pair<const char*, const std::optional<std::string>*> named[] = {
       {"--alphabet", &o.alphabet}, {"--alphabet-out", &o.alphabet_out}, {"--model", &o.model},
       {"--model-out", &o.model_out}, {"--report", &o.report}, {"--output", &o.plain},
-      {"--output-dir", &o.output_dir}};
+      {"--output-dir", &o.output_dir}, {"--plain-alphabet", &o.plain_alphabet}};
   for (const auto& [what, value] : named)
     if (*value && (*value)->empty()) return what;
   for (const std::string& t : operands)
@@ -131,6 +220,7 @@ std::string empty_name(const Options& o, const std::vector<std::string>& operand
 std::string check(const Options& o, const std::vector<std::string>& operands) {
   if (const std::string what = empty_name(o, operands); !what.empty())
     return fill(tr("%1 is an empty file name"), {what});
+  if (o.encipher || o.decipher) return check_transform(o, operands);
   if (o.train) {
     if (!o.model_out) return tr("--train needs --model-out FILE");
     if (operands.empty()) return tr("--train needs at least one TEXT");
@@ -138,6 +228,8 @@ std::string check(const Options& o, const std::vector<std::string>& operands) {
     return {};
   }
   if (o.model_out) return tr("--model-out is only for --train");
+  if (const std::string s = transform_option_given(o); !s.empty())
+    return fill(tr("%1 is only for --encipher and --decipher"), {s});
   if (operands.empty()) return tr("missing CIPHER");
   std::size_t from_stdin = 0;
   for (const std::string& c : operands) from_stdin += c == "-";
@@ -252,6 +344,22 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case opt_force: o.force = true; break;
       case opt_csv: o.csv = true; break;
       case opt_no_plain: o.no_plain = true; break;
+      case opt_cipher:
+        if (arg == "auto") {
+          o.cipher_kind.reset();
+        } else if (const auto kind = cipher_named(arg)) {
+          o.cipher_kind = kind;
+        } else {
+          return fail(fill(tr("--cipher takes one of %1, not %2"), {cipher_names(), in_quotes(arg)}));
+        }
+        o.cipher_given = true;
+        break;
+      case opt_encipher: o.encipher = true; break;
+      case opt_decipher: o.decipher = true; break;
+      case opt_plain_alphabet: o.plain_alphabet = std::string(arg); break;
+      case opt_alphabet_word: o.alphabet_word = std::string(arg); break;
+      case opt_plain_alphabet_word: o.plain_alphabet_word = std::string(arg); break;
+      case opt_indicator: o.indicator = std::string(arg); break;
       case 'q': o.quiet = true; break;
       case 'h': r.action = Action::help; return r;
       case 'V': r.action = Action::version; return r;
@@ -271,6 +379,9 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
   if (std::string e = check(o, operands); !e.empty()) return fail(std::move(e));
   if (o.train) {
     o.texts = operands;
+  } else if ((o.encipher || o.decipher) && operands.empty()) {
+    o.ciphers = {"-"};
+    o.cipher = "-";
   } else {
     o.ciphers = operands;
     o.cipher = operands[0];
@@ -290,6 +401,7 @@ std::string help_text() {
   const char* const parts[] = {
       tr("Usage: morvane-solve [OPTIONS] CIPHER...\n"
          "       morvane-solve --train --model-out FILE TEXT...\n"
+         "       morvane-solve --encipher|--decipher --key KEY [OPTIONS] [INPUT]\n"
          "Break a Vigenere cipher with a mixed 32-letter alphabet on Russian text from\n"
          "the ciphertext alone, scoring whole decipherments by Russian letter statistics.\n"),
       "\n",
@@ -348,6 +460,27 @@ std::string help_text() {
       tr("  -s, --seed N           seed of the search (default: drawn, and shown); one\n"
          "                         seed gives one result for any number of threads\n"),
       tr("  -j, --threads N        threads to search with (default: every core)\n"),
+      "\n",
+      tr("Enciphering and deciphering with a known key (no search):\n"),
+      tr("      --encipher         encipher INPUT (default: standard input) with the key\n"
+         "      --decipher         decipher INPUT with the key; both keep every character\n"
+         "                         that is no letter, the line ends and the letter case,\n"
+         "                         and write to -o FILE or standard output\n"),
+      tr("      --cipher NAME      the cipher: vigenere, beaufort, variant, gronsfeld,\n"
+         "                         porta, quagmire1, quagmire2, quagmire3, quagmire4,\n"
+         "                         vigenere-autokey, beaufort-autokey, or auto (the\n"
+         "                         default; to encipher and decipher it is quagmire2)\n"),
+      tr("      --plain-alphabet A the plaintext alphabet of quagmire1 and quagmire4, as\n"
+         "                         --alphabet takes one; --alphabet is the ciphertext\n"
+         "                         alphabet of quagmire2 and quagmire4, quagmire3's one\n"),
+      tr("      --alphabet-word WORD, --plain-alphabet-word WORD\n"
+         "                         those alphabets made from a key word: its letters,\n"
+         "                         repeats dropped, then the rest in alphabetical order\n"),
+      tr("      --indicator WORD   a Quagmire's key by its indicator, the cipher letters\n"
+         "                         that the plaintext alphabet's first letter becomes\n"),
+      tr("  The key (--key) is up to 64 letters, each shifting by its place in the\n"
+         "  alphabet (the first by 0); a gronsfeld key is up to 64 digits 0-9. See\n"
+         "  CIPHERS in morvane-solve(1).\n"),
       "\n",
       tr("Training:\n"),
       tr("      --train            build a model from the TEXT files (cp866 or UTF-8)\n"),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/letters.h"
+#include "base/periodic.h"
 #include "solver/encoding.h"
 
 namespace morvane::solver {
@@ -42,6 +43,14 @@ struct Options {
   std::optional<std::string> report;       // --report FILE, "-" for standard output
   std::optional<Encoding> encoding;        // --encoding
   std::optional<Encoding> output_encoding; // --output-encoding
+  std::optional<CipherKind> cipher_kind;   // --cipher NAME; nothing for auto
+  bool cipher_given = false;               // --cipher, auto too
+  bool encipher = false;                   // --encipher: the text enciphered with the key, no search
+  bool decipher = false;                   // --decipher: the text deciphered with the key, no search
+  std::optional<std::string> plain_alphabet;       // --plain-alphabet A (Kp)
+  std::optional<std::string> alphabet_word;        // --alphabet-word WORD (Kc, or Quagmire III's K)
+  std::optional<std::string> plain_alphabet_word;  // --plain-alphabet-word WORD (Kp)
+  std::optional<std::string> indicator;            // --indicator WORD: a Quagmire's key by its indicator
 };
 
 enum class Action { run, help, version, usage_error };
