@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "ngram/keyword_search.h"
 #include "ngram/quagmire.h"
@@ -109,8 +110,7 @@ Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
 std::vector<CipherKind> auto_order() {
   return {CipherKind::gronsfeld, CipherKind::vigenere,         CipherKind::beaufort,
           CipherKind::porta,     CipherKind::vigenere_autokey, CipherKind::beaufort_autokey,
-          CipherKind::quagmire2, CipherKind::quagmire3,        CipherKind::quagmire1,
-          CipherKind::quagmire4};
+          CipherKind::quagmire2, CipherKind::quagmire1,        CipherKind::quagmire3};
 }
 
 namespace {
@@ -120,11 +120,32 @@ namespace {
 constexpr std::size_t kKeywordLetters = 600;
 // The key lengths tried with keyword alphabets: the likeliest by the periodic index of
 // coincidence.
-constexpr std::size_t kKeywordLengths = 6;
+constexpr std::size_t kKeywordLengths = 5;
+
+}  // namespace
+
+// The keyword alphabets of the dictionaries' words, built once for all the ciphers of a run.
+struct WordAlphabets {
+  const std::vector<Alphabet>& get(const SolveOptions& options) {
+    if (!built) {
+      std::vector<std::vector<int>> words;
+      for (int len = 2; len <= kMaxKeyLen; ++len)
+        for (std::vector<int>& w : options.key_words(len)) words.push_back(std::move(w));
+      alphabets = keyword_alphabets(words);
+      built = true;
+    }
+    return alphabets;
+  }
+  bool built = false;
+  std::vector<Alphabet> alphabets;
+};
+
+namespace {
 
 // The search over keyword alphabets, as a result of its own; nothing when it found none.
 std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& cipher, CipherKind kind,
-                                           const SolveResult& free, const SolveOptions& options) {
+                                           const SolveResult& free, const SolveOptions& options,
+                                           WordAlphabets& words) {
   const Letters sample(cipher.begin(), cipher.begin() + std::ptrdiff_t(std::min(cipher.size(), kMaxSampleLetters)));
   KeywordSearchOptions k;
   k.cipher = kind;
@@ -141,11 +162,8 @@ std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& ci
     if (all.size() > kKeywordLengths) all.resize(kKeywordLengths);
     k.lengths = all;
   }
-  std::vector<std::vector<int>> words;
-  for (int len = 2; len <= kMaxKeyLen; ++len)
-    for (std::vector<int>& w : options.key_words(len)) words.push_back(std::move(w));
   const auto start = std::chrono::steady_clock::now();
-  KeywordSearchResult found = search_keyword_alphabets(model, sample, keyword_alphabets(words), k);
+  KeywordSearchResult found = search_keyword_alphabets(model, sample, words.get(options), k);
   if (!found.found) return std::nullopt;
   if (options.key) found.best.key = *options.key;  // the key stays as given
   SolveResult r;
@@ -167,7 +185,24 @@ std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& ci
 
 // A Quagmire of one keyed alphabet: the free search, then, for a short text it does not
 // confirm, the alphabets built from the dictionary's words.
-SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
+// Quagmire III's free search seldom breaks a text without its alphabet: an unnamed cipher
+// is tried as one by the keyword alphabets alone.
+SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
+                            WordAlphabets& words, bool words_only) {
+  if (words_only && options.key_words && !options.alphabet) {
+    SolveResult none;
+    none.ic = periodic_ic(Letters(cipher.begin(), cipher.begin() + std::ptrdiff_t(std::min(cipher.size(), kMaxSampleLetters))));
+    none.letters_used = std::min(cipher.size(), kMaxSampleLetters);
+    if (none.letters_used < kMinLetters) {
+      none.status = SolveStatus::too_short;
+      return none;
+    }
+    if (none.letters_used <= kKeywordLetters)
+      if (std::optional<SolveResult> found = keyword_attempt(model, cipher, kind, none, options, words))
+        return *std::move(found);
+    none.best.cipher = kind;
+    return none;
+  }
   SolveResult free =
       kind == CipherKind::quagmire2 ? solve(model, cipher, options) : solve_quagmire(model, cipher, kind, options);
   const bool eligible = free.status == SolveStatus::ok && free.degenerate == Degeneracy::none && !options.alphabet &&
@@ -175,20 +210,26 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
   if (!eligible) return free;
   const Verdict v = judge(model, free, options);
   if (v.confirmed) return free;
-  std::optional<SolveResult> words = keyword_attempt(model, cipher, kind, free, options);
-  if (!words) return free;
-  const Verdict w = judge(model, *words, options);
-  if (w.confirmed || w.share_right > v.share_right) return *std::move(words);
+  std::optional<SolveResult> found = keyword_attempt(model, cipher, kind, free, options, words);
+  if (!found) return free;
+  const Verdict w = judge(model, *found, options);
+  if (w.confirmed || w.share_right > v.share_right) return *std::move(found);
   return free;
 }
 
 }  // namespace
 
 SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
+  WordAlphabets words;
+  return solve_as(model, cipher, kind, options, words, false);
+}
+
+SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
+                     WordAlphabets& words, bool unnamed) {
   switch (kind) {
     case CipherKind::quagmire1:
-    case CipherKind::quagmire2:
-    case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options);
+    case CipherKind::quagmire2: return solve_one_keyed(model, cipher, kind, options, words, false);
+    case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options, words, unnamed);
     case CipherKind::quagmire4: return solve_quagmire(model, cipher, kind, options);
     default: return solve_straight(model, cipher, kind, options);
   }
@@ -238,7 +279,8 @@ FamilyResult finished(SolveResult r, CipherKind searched, std::vector<CipherTria
 FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
                           const SolveOptions& options) {
   if (kind) {
-    SolveResult r = solve_as(model, cipher, *kind, options);
+    WordAlphabets words;
+    SolveResult r = solve_as(model, cipher, *kind, options, words, false);
     CipherTrial t{*kind, r.best.score, false, r.elapsed};
     t.confirmed = judge(model, r, options).confirmed;
     return finished(std::move(r), *kind, {t}, model, options);
@@ -255,15 +297,25 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
   };
   std::vector<Tried> done;
   std::vector<CipherTrial> trials;
+  WordAlphabets words;
   double base = 0, offset = 0, best_score = 0;
+  int step_offset = 0, stage_steps = 0;
   bool any_best = false;
   const auto start = std::chrono::steady_clock::now();
   for (CipherKind k : order) {
     SolveOptions o = options;
     const double share = planned_share(k) / planned;
+    stage_steps = 0;
+    const bool straight = !cipher_rule(k).plain_keyed && !cipher_rule(k).cipher_keyed;
     if (options.progress)
-      o.progress = [&, share](const Progress& p) {
+      o.progress = [&, share, straight](const Progress& p) {
         Progress q = p;
+        // The searches of every cipher numbered as one run; the ciphers of straight
+        // alphabets run through their lengths in milliseconds, shown by time alone.
+        stage_steps = std::max(stage_steps, p.steps);
+        q.step = step_offset + p.step;
+        q.steps = step_offset + p.steps;
+        if (straight) q.key_len = 0;
         q.done = std::min(1.0, base + share * p.done);
         q.elapsed = offset + p.elapsed;
         if (p.best_score != 0 && (!any_best || p.best_score > best_score)) {
@@ -273,28 +325,34 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
         q.best_score = any_best ? best_score : 0;
         options.progress(q);
       };
-    SolveResult r = solve_as(model, cipher, k, o);
+    SolveResult r = solve_as(model, cipher, k, o, words, true);
     base += share;
+    step_offset += stage_steps;
     offset = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.status == SolveStatus::too_short || r.status == SolveStatus::bad_options)
       return finished(std::move(r), k, std::move(trials), model, options);
     Verdict v = judge(model, r, options);
     trials.push_back({k, r.best.score, v.confirmed, r.elapsed});
+    if (r.best.key_len == 0 && r.status == SolveStatus::ok) continue;  // nothing found to weigh
     const bool stop = v.confirmed || r.degenerate != Degeneracy::none || r.status == SolveStatus::stopped;
     done.push_back({std::move(r), v, k});
     if (stop) break;
   }
-  // The confirmed one when there is one; else the one most likely right.
-  std::size_t pick = 0;
+  // The confirmed one when there is one; else today's cipher's, the likeliest of all when
+  // its letters were searched at all (a small search space clears its lower bar more
+  // easily, so estimates across ciphers do not compare); else the one most likely right.
+  std::optional<std::size_t> confirmed, mixed;
   for (std::size_t i = 0; i < done.size(); ++i) {
-    if (done[i].verdict.confirmed) {
-      pick = i;
-      break;
-    }
-    if (done[i].result.best.key_len > 0 &&
-        (done[pick].result.best.key_len == 0 || done[i].verdict.share_right > done[pick].verdict.share_right))
-      pick = i;
+    if (done[i].verdict.confirmed && !confirmed) confirmed = i;
+    if (done[i].kind == CipherKind::quagmire2 && done[i].result.best.key_len > 0) mixed = i;
   }
+  std::size_t pick = confirmed ? *confirmed : mixed ? *mixed : 0;
+  if (!confirmed && !mixed)
+    for (std::size_t i = 0; i < done.size(); ++i)
+      if (done[i].result.best.key_len > 0 &&
+          (done[pick].result.best.key_len == 0 || done[i].verdict.share_right > done[pick].verdict.share_right))
+        pick = i;
+  if (done.empty()) return finished(SolveResult{}, order.front(), std::move(trials), model, options);
   const bool stopped = done.back().result.status == SolveStatus::stopped;
   SolveResult r = std::move(done[pick].result);
   if (stopped) r.status = SolveStatus::stopped;

@@ -29,7 +29,8 @@ struct FamilyResult {
   std::vector<CipherTrial> tried;  // every cipher searched, in the order searched
 };
 
-// The order in which an unnamed cipher is looked for: cheapest search first.
+// The order in which an unnamed cipher is looked for: cheapest search first. Quagmire IV,
+// whose free search seldom breaks a text, is searched only when named.
 std::vector<CipherKind> auto_order();
 
 // Breaks `cipher` as the cipher `kind`, or, with no kind, as whichever of the family is
@@ -39,6 +40,14 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
 
 // Breaks `cipher` as the cipher `kind` with the solver of its kind.
 SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options);
+
+// The dictionaries' keyword alphabets, built at most once for a run (ngram/family.cc).
+struct WordAlphabets;
+
+// The same, sharing the keyword alphabets of a run; `unnamed`: the cipher is one that an
+// unnamed search tries, by its cheapest sound search.
+SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
+                     WordAlphabets& words, bool unnamed);
 
 // The same decipherment written as the simplest cipher of the family that gives it: a
 // keyed alphabet that is the straight alphabet turned (or turned backwards) is no keyed

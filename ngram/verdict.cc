@@ -133,7 +133,7 @@ double confirm_threshold(double random, std::size_t letters, bool key_given, boo
 
 Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options) {
   Verdict v;
-  if (result.status != SolveStatus::ok) return v;
+  if (result.status != SolveStatus::ok || result.best.key_len == 0) return v;
   const double random = model.typical_random();
   // A cipher whose alphabets are both straight leaves only the key to find, as the
   // cipher with a mixed alphabet does once its alphabet is given; its searches were

@@ -2,6 +2,8 @@
 #include "solver/cipher_spec.h"
 
 #include "base/key_word.h"
+#include "platform/messages_locale.h"
+#include "solver/messages.h"
 
 #include <string>
 
@@ -81,6 +83,33 @@ std::vector<int> key_of_indicator(const CipherRule& rule, const Tableau& t, cons
         break;
       }
   return key;
+}
+
+namespace {
+
+// The letters as messages name them.
+constexpr const char* kLettersNote = "А..Я, either case, Ё as Е";
+
+}  // namespace
+
+// Why the key word cannot serve, as a message; empty when it can.
+std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r) {
+  const std::string name(rule.name);
+  switch (r.fault) {
+    case KeyFault::none: return {};
+    case KeyFault::not_letters:
+      return rule.digit_key ? fill(tr("the key %1 of %2 is not digits 0-9"), {in_quotes(word), name})
+                            : fill(tr("%1 %2 is not letters (%3)"), {option, in_quotes(word), kLettersNote});
+    case KeyFault::digits_for_letters:
+      return fill(tr("%1 %2 holds digits, but the key of %3 is letters (%4); only gronsfeld takes digits"),
+                  {option, in_quotes(word), name, kLettersNote});
+    case KeyFault::letters_for_digits:
+      return fill(tr("the key %1 of gronsfeld holds letters, but a gronsfeld key is digits 0-9"), {in_quotes(word)});
+    case KeyFault::too_long:
+      return fill(tr("the key word has %1 letters; keys go up to %2"),
+                  {std::to_string(r.length), std::to_string(kMaxTransformKey)});
+  }
+  return {};
 }
 
 }  // namespace morvane::solver

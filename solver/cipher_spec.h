@@ -56,4 +56,8 @@ std::vector<int> indicator_of_key(const CipherRule& rule, const Tableau& t, cons
 // The key whose indicator is `indicator`: the inverse of indicator_of_key.
 std::vector<int> key_of_indicator(const CipherRule& rule, const Tableau& t, const std::vector<int>& indicator);
 
+// Why the key `word` (given with `option`) cannot serve `rule`, as a message; empty when
+// it can.
+std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r);
+
 }  // namespace morvane::solver

@@ -69,6 +69,24 @@ struct RunRecord {
   bool key_len_given = false;    // the user fixed the length (or a range)
   std::vector<double> course;    // the best score over the search's course
 
+  // The cipher of the family shown (the simplest that deciphers alike), whether it was
+  // named on the command line, the cipher whose search found it, and every cipher
+  // searched with its best score, in the order searched.
+  struct CipherTried {
+    std::string name;
+    double score = 0;
+    bool confirmed = false;
+    double seconds = 0;
+  };
+  std::string cipher = "quagmire2";
+  bool cipher_given = false;
+  std::string cipher_found_as = "quagmire2";
+  std::vector<CipherTried> ciphers_tried;
+  bool plain_keyed = false;                    // the plaintext alphabet is a keyed one
+  std::array<int, kLetters> plain_alphabet{};  // position -> plain letter index (straight unless keyed)
+  std::vector<std::string> tableau;            // per key letter: the cipher letters of А..Я under it (UTF-8)
+  std::string indicator;                       // a Quagmire's key as its indicator (UTF-8), else empty
+
   // The key word and the alphabet, in the rotation shown: the common shift applied to
   // the engine's key and alphabet, and what the dictionary check of its word found.
   std::string key_word;          // UTF-8 capitals, key_len letters

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "ngram/family.h"
 #include "ngram/key_margins.h"
 #include "ngram/model.h"
 #include "ngram/solver.h"
@@ -17,6 +18,7 @@
 #include "platform/read_file.h"
 #include "platform/signals.h"
 #include "platform/system.h"
+#include "solver/cipher_spec.h"
 #include "solver/decipher_stream.h"
 #include "solver/input.h"
 #include "solver/keyword_alphabet.h"
@@ -156,13 +158,14 @@ std::string first_line(const std::string& utf8) {
 
 // The result for a key and an alphabet both given: nothing to search, only the figures
 // of that decipherment, so that any number of letters will do.
-ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letters& sample, const std::vector<int>& key,
-                                  const AlphabetArray& alphabet) {
+ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letters& sample, CipherKind cipher,
+                                  const std::vector<int>& key, const AlphabetArray& alphabet) {
   ngram::SolveResult r;
+  r.best.cipher = cipher;
   r.best.key_len = static_cast<int>(key.size());
   r.best.key = key;
   r.best.alphabet = alphabet;
-  r.best.score = model.score(ngram::decipher(sample, key, alphabet));
+  r.best.score = model.score(ngram::decipher_candidate(r.best, sample));
   r.top.push_back(r.best);
   r.ic = ngram::periodic_ic(sample);
   r.lengths.push_back({r.best.key_len, r.best.score, 0, 0});
@@ -195,6 +198,8 @@ struct Run {
   ngram::SolveOptions so;
   ngram::SolveResult result;
   ngram::Verdict verdict;
+  CipherKind found_as = CipherKind::quagmire2;  // the cipher whose search found the result
+  std::vector<ngram::CipherTrial> tried;        // the ciphers searched, in order
   Summary s;
   Shown shown_solution;
   std::optional<DecipherStream> plain_stream;
@@ -206,15 +211,34 @@ struct Run {
 std::optional<Status> check_key_word(Run& run) {
   const Options& o = run.o;
   if (!o.key_word) return std::nullopt;
-  run.key = parse_key_word(*o.key_word);
-  if (!run.key) {
-    fail("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(run.said) + ")");
-    return Status::bad_key;
-  }
-  const int n = static_cast<int>(run.key->size());
-  if (n > kMaxKeyLen) {
-    fail(fill(tr("the key word has %1 letters; keys go up to %2"), {std::to_string(n), std::to_string(kMaxKeyLen)}));
-    return Status::bad_key;
+  int n = 0;
+  if (o.cipher_kind) {
+    // A named cipher reads its key by its own rule: Gronsfeld's digits, and keys longer
+    // than the mixed-alphabet searches take for the ciphers of straight alphabets.
+    const CipherRule& rule = cipher_rule(*o.cipher_kind);
+    const KeyRead read = read_key(rule, *o.key_word);
+    if (read.fault != KeyFault::none) {
+      fail(key_fault_text(rule, "--key", *o.key_word, read));
+      return Status::bad_key;
+    }
+    run.key = read.key;
+    n = static_cast<int>(read.key.size());
+    const int longest = rule.plain_keyed || rule.cipher_keyed ? kMaxKeyLen : ngram::kMaxFamilyKeyLen;
+    if (n > longest) {
+      fail(fill(tr("the key word has %1 letters; keys go up to %2"), {std::to_string(n), std::to_string(longest)}));
+      return Status::bad_key;
+    }
+  } else {
+    run.key = parse_key_word(*o.key_word);
+    if (!run.key) {
+      fail("the key word " + in_quotes(*o.key_word) + " is not letters (" + letters_note(run.said) + ")");
+      return Status::bad_key;
+    }
+    n = static_cast<int>(run.key->size());
+    if (n > kMaxKeyLen) {
+      fail(fill(tr("the key word has %1 letters; keys go up to %2"), {std::to_string(n), std::to_string(kMaxKeyLen)}));
+      return Status::bad_key;
+    }
   }
   if (o.key_len_given && (n < o.min_key_len || n > o.max_key_len)) {
     fail_usage(fill(tr("the key word has %1 letters, but --key-length says %2"),
@@ -326,7 +350,12 @@ std::optional<Status> read_first_pass(Run& run) {
   run.out_enc = o.output_encoding.value_or(shown_on_terminal ? terminal_encoding() : run.in_enc);
   const LetterScan& letters = run.scanner.letters(run.in_enc);
   run.letters = &letters;
-  run.search = !(run.key && run.alphabet);
+  // Nothing is left to search once the key is given with every keyed alphabet of the
+  // cipher named (today's cipher's alphabet when none is named).
+  const bool straight_named =
+      o.cipher_kind && !cipher_rule(*o.cipher_kind).plain_keyed && !cipher_rule(*o.cipher_kind).cipher_keyed;
+  const bool one_keyed_named = !o.cipher_kind || *o.cipher_kind == CipherKind::quagmire2;
+  run.search = !(run.key && (straight_named || (one_keyed_named && run.alphabet)));
   if (letters.letters == 0) {
     fail(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
              encoding_name(run.in_enc) + "); nothing written");
@@ -362,7 +391,7 @@ void say_interrupted(const std::string& input_name, const ngram::SolveResult& re
     fail(fill(tr("interrupted before any search of %1 ended; nothing written"), {input_name}));
     return;
   }
-  const ngram::Letters plain = ngram::decipher(sample, best.key, best.alphabet);
+  const ngram::Letters plain = ngram::decipher_candidate(best, sample);
   const std::size_t shown_letters = std::min<std::size_t>(plain.size(), 60);
   fail(fill(tr("interrupted; the best so far for %1: key length %2, key %3, alphabet %4, score %5 nats a letter; "
                "nothing written"),
@@ -395,7 +424,18 @@ std::optional<Status> run_search(Run& run) {
   // then the run ends by the signal, every file as it was.
   const InterruptCatch interrupt;
   so.stop = &interrupt.flag();
-  run.result = run.search ? ngram::solve(run.model, sample, so) : known_solution(run.model, sample, *run.key, *run.alphabet);
+  if (run.search) {
+    ngram::FamilyResult found = ngram::solve_family(run.model, sample, o.cipher_kind, so);
+    run.result = std::move(found.result);
+    run.verdict = found.verdict;
+    run.found_as = found.searched_as;
+    run.tried = std::move(found.tried);
+  } else {
+    const CipherKind kind = o.cipher_kind.value_or(CipherKind::quagmire2);
+    run.result = known_solution(run.model, sample, kind, *run.key,
+                                run.alphabet.value_or(ngram::straight_alphabet()));
+    run.found_as = kind;
+  }
   progress.clear();
   if (interrupt.signal() != 0) {
     say_interrupted(run.input_name, run.result, sample);
@@ -412,34 +452,42 @@ std::optional<Status> run_search(Run& run) {
   }
   // The answer is confirmed or not by its score and its searches' agreement; the other
   // candidates, which no search settled on, by their score against the same bar.
-  run.verdict = ngram::judge(run.model, run.result, so);
+  if (!run.search) run.verdict = ngram::judge(run.model, run.result, so);
   const double threshold = run.verdict.threshold;
   const auto confident = [&](double score) {
     return score >= threshold && (run.search ? ngram::degeneracy(run.model, sample, run.result.ic, score)
                                              : run.result.degenerate) == ngram::Degeneracy::none;
   };
-  run.shown_solution = shown(run.result, !run.key && !run.alphabet, confident);
+  run.shown_solution =
+      shown(run.result, !run.key && !run.alphabet && run.result.best.cipher == CipherKind::quagmire2, confident);
   if (!run.shown_solution.top.empty()) run.shown_solution.top.front().confident = run.verdict.confirmed;
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;
   return std::nullopt;
 }
 
+// The deciphering pass of a candidate: today's cipher by its alphabet, any other of the
+// family by its rule and tableau.
+DecipherStream stream_for(const ngram::Candidate& c, Encoding in, Encoding out, bool clean) {
+  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, c.alphabet, clean);
+  return DecipherStream(in, out, cipher_rule(c.cipher), ngram::tableau_of(c), c.key, Direction::decipher, clean);
+}
+
 // The second pass: the plaintext, and the start of both texts for the report.
 std::optional<Status> write_second_pass(Run& run) {
   RunRecord& r = run.s.record;
   const ngram::Candidate& best = run.shown_solution.best;
-  run.plain_stream.emplace(run.in_enc, run.out_enc, best.key, best.alphabet);
+  run.plain_stream.emplace(stream_for(best, run.in_enc, run.out_enc, false));
   DecipherStream& plain = *run.plain_stream;
-  DecipherStream plain_preview(run.in_enc, Encoding::utf8, best.key, best.alphabet, true);
+  DecipherStream plain_preview = stream_for(best, run.in_enc, Encoding::utf8, true);
   AlphabetArray identity{};
   for (int q = 0; q < kLetters; ++q) identity[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
   DecipherStream cipher_preview(run.in_enc, Encoding::utf8, {0}, identity, true);
   const bool json_plain = run.o.json && !run.o.no_plain;
-  DecipherStream plain_utf8(run.in_enc, Encoding::utf8, best.key, best.alphabet, true);
+  DecipherStream plain_utf8 = stream_for(best, run.in_enc, Encoding::utf8, true);
   std::vector<DecipherStream> candidate_previews;
   for (const ngram::Candidate& c : run.shown_solution.top_keys)
-    candidate_previews.emplace_back(run.in_enc, Encoding::utf8, c.key, c.alphabet, true);
+    candidate_previews.push_back(stream_for(c, run.in_enc, Encoding::utf8, true));
   std::vector<std::string> candidate_texts(candidate_previews.size());
   AtomicFile& file = run.plain.file;
   const bool to_stdout = run.plain_to_stdout;
@@ -486,6 +534,30 @@ std::optional<Status> write_second_pass(Run& run) {
     r.top[i].preview = first_line(candidate_texts[i]);
   }
   return std::nullopt;
+}
+
+// The cipher shown, how it was found, its alphabets and the rows its key selects.
+void fill_cipher(const Run& run, RunRecord& r) {
+  const ngram::Candidate& best = run.shown_solution.best;
+  const CipherRule& rule = cipher_rule(best.cipher);
+  r.cipher = std::string(rule.name);
+  r.cipher_given = run.o.cipher_kind.has_value();
+  r.cipher_found_as = std::string(cipher_rule(run.found_as).name);
+  for (const ngram::CipherTrial& t : run.tried)
+    r.ciphers_tried.push_back({std::string(cipher_rule(t.cipher).name), t.score, t.confirmed, t.seconds});
+  r.plain_keyed = rule.plain_keyed;
+  for (int q = 0; q < kLetters; ++q) r.plain_alphabet[static_cast<std::size_t>(q)] = best.plain_alphabet[static_cast<std::size_t>(q)];
+  const Tableau t = ngram::tableau_of(best);
+  for (const int k : best.key) {
+    std::vector<int> row;
+    for (int p = 0; p < kLetters; ++p) row.push_back(encipher_with(rule, t, p, k));
+    r.tableau.push_back(utf8_letters(row));
+  }
+  if (has_indicator(rule)) r.indicator = utf8_letters(indicator_of_key(rule, t, best.key));
+  if (rule.digit_key) {
+    r.key_word.clear();
+    for (const int k : best.key) r.key_word += static_cast<char>('0' + k);
+  }
 }
 
 // Everything the summary, the JSON and the report say.
@@ -546,7 +618,8 @@ void fill_summary(Run& run) {
   }
   if (!alphabet && run.verdict.confirmed)
     if (const auto word = keyword_alphabet_word(best_alphabet)) r.alphabet_word = cp866_to_utf8(word->word);
-  if (!key && result.letters_used > 0)
+  fill_cipher(run, r);
+  if (!key && result.letters_used > 0 && best.cipher == CipherKind::quagmire2)
     for (const double m : ngram::key_margins(model, letters.sample, best.key, best_alphabet))
       r.key_confidence.push_back(m / static_cast<double>(result.letters_used));
   r.key_confidence.resize(best.key.size(), 0.0);

@@ -22,29 +22,6 @@ namespace morvane::solver {
 
 namespace {
 
-// The letters as messages name them.
-constexpr const char* kLettersNote = "А..Я, either case, Ё as Е";
-
-// Why the key word cannot serve, as a message; empty when it can.
-std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r) {
-  const std::string name(rule.name);
-  switch (r.fault) {
-    case KeyFault::none: return {};
-    case KeyFault::not_letters:
-      return rule.digit_key ? fill(tr("the key %1 of %2 is not digits 0-9"), {in_quotes(word), name})
-                            : fill(tr("%1 %2 is not letters (%3)"), {option, in_quotes(word), kLettersNote});
-    case KeyFault::digits_for_letters:
-      return fill(tr("%1 %2 holds digits, but the key of %3 is letters (%4); only gronsfeld takes digits"),
-                  {option, in_quotes(word), name, kLettersNote});
-    case KeyFault::letters_for_digits:
-      return fill(tr("the key %1 of gronsfeld holds letters, but a gronsfeld key is digits 0-9"), {in_quotes(word)});
-    case KeyFault::too_long:
-      return fill(tr("the key word has %1 letters; keys go up to %2"),
-                  {std::to_string(r.length), std::to_string(kMaxTransformKey)});
-  }
-  return {};
-}
-
 // An alphabet given as a file or as its letters (`given`), or built from a key word
 // (`word`); nothing when neither is given. A fault is said and gives the status.
 std::optional<Status> read_alphabet(const std::optional<std::string>& given, const std::optional<std::string>& word,
@@ -69,7 +46,7 @@ std::optional<Status> read_alphabet(const std::optional<std::string>& given, con
   } else if (word) {
     const std::optional<Key> letters = parse_key_word(*word);
     if (!letters) {
-      complain(fill(tr("%1 %2 is not letters (%3)"), {word_option, in_quotes(*word), kLettersNote}));
+      complain(fill(tr("%1 %2 is not letters (%3)"), {word_option, in_quotes(*word), "А..Я, either case, Ё as Е"}));
       return Status::bad_key;
     }
     order = keyword_order(*letters, kLetters);

@@ -13,6 +13,23 @@ namespace morvane::solver {
 
 namespace {
 
+std::string letters_utf8(const std::array<int, kLetters>& letters) {
+  std::string s;
+  for (const int index : letters) put_letter(s, index, true, Encoding::utf8);
+  return s;
+}
+
+// The cipher shown, and how it was told: named, or found by trying the family.
+std::string cipher_line(const RunRecord& r) {
+  if (r.cipher_given) return fill(tr("cipher:     %1 (given)"), {r.cipher});
+  std::string tried;
+  for (const RunRecord::CipherTried& c : r.ciphers_tried) tried += (tried.empty() ? "" : ", ") + c.name;
+  if (r.cipher_found_as != r.cipher)
+    return fill(tr("cipher:     %1 (found as %2, the simplest cipher that deciphers alike; tried %3)"),
+                {r.cipher, r.cipher_found_as, tried});
+  return fill(tr("cipher:     %1 (found; tried %2)"), {r.cipher, tried});
+}
+
 std::string alphabet_utf8(const RunRecord& r) {
   std::string s;
   for (const int index : r.alphabet) put_letter(s, index, true, Encoding::utf8);
@@ -78,12 +95,15 @@ std::string summary_text(const Summary& s) {
                    {name, std::to_string(r.letters), encoding, std::to_string(r.letters_used)})
             : fill(tr("input:      %1, %2 letters, %3"), {name, std::to_string(r.letters), encoding})) +
        "\n";
+  t += cipher_line(r) + "\n";
   const std::string length = std::to_string(r.key_len);
   if (r.key_given) t += fill(tr("key length: %1 (from the key given)"), {length});
   else if (s.min_key_len == s.max_key_len) t += fill(tr("key length: %1 (given)"), {length});
   else t += fill(tr("key length: %1 (the best of %2)"), {length, range(s.min_key_len, s.max_key_len)});
   t += "\n";
   t += fill(tr("key word:   %1 (%2)"), {r.key_word, dictionary_note(s)}) + "\n";
+  if (!r.indicator.empty()) t += fill(tr("indicator:  %1"), {r.indicator}) + "\n";
+  if (r.plain_keyed) t += fill(tr("plaintext alphabet: %1"), {letters_utf8(r.plain_alphabet)}) + "\n";
   t += (r.alphabet_given          ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
         : !r.alphabet_word.empty() ? fill(tr("alphabet:   %1 (built from the word %2)"), {alphabet_utf8(r), r.alphabet_word})
                                    : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
@@ -141,6 +161,9 @@ nlohmann::ordered_json summary_json(const Summary& s) {
   json lengths = json::array();
   for (const ngram::LengthTrial& l : r.lengths)
     lengths.push_back({{"key_length", l.key_len}, {"score", l.score}, {"dictionary_words", l.words}});
+  json tried = json::array();
+  for (const RunRecord::CipherTried& c : r.ciphers_tried)
+    tried.push_back({{"cipher", c.name}, {"score", c.score}, {"confirmed", c.confirmed}, {"seconds", c.seconds}});
   json top = json::array();
   for (const ShownCandidate& c : r.top)
     top.push_back({{"key_length", c.key_len}, {"key", c.key_word}, {"score", c.score},
@@ -173,6 +196,10 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"seconds", r.seconds},
       {"score", r.score},
       {"threshold", s.threshold},
+      {"cipher", r.cipher},
+      {"cipher_given", r.cipher_given},
+      {"cipher_found_as", r.cipher_found_as},
+      {"ciphers_tried", tried},
       {"key_length", r.key_len},
       {"key_length_given", r.key_len_given},
       {"key_lengths_considered", {s.min_key_len, s.max_key_len}},
@@ -184,6 +211,10 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},
       {"alphabet_word", r.alphabet_word},
+      {"plain_alphabet", letters_utf8(r.plain_alphabet)},
+      {"plain_alphabet_keyed", r.plain_keyed},
+      {"tableau", r.tableau},
+      {"indicator", r.indicator},
       {"rotation", r.rotation.shift},
       {"dictionary", {{"check", dictionary_code(r.rotation.found)},
                       {"file", r.rotation.dictionary},
