@@ -317,6 +317,7 @@ class Solving {
     for (const AtLength& a : at_) planned_ += long_columns(a.len) ? 1 : kScreenStarts;
     // Every length with the few starts, a handful of lengths at a time for the progress.
     constexpr std::size_t kBatch = 8;
+    steps_ = int((at_.size() + kBatch - 1) / kBatch) + 1;  // the batches and the best lengths
     for (std::size_t from = 0; from < at_.size() && !stopped(); from += kBatch) {
       std::vector<std::pair<std::size_t, int>> tasks;
       for (std::size_t i = from; i < std::min(at_.size(), from + kBatch); ++i)
@@ -380,7 +381,6 @@ class Solving {
       if (a.ends.size() < std::size_t(s + 1)) a.ends.resize(std::size_t(s + 1));
     }
     ++step_;
-    steps_ = std::max(steps_, step_);
     last_len_ = at_[tasks.front().first].len;
     say(done_ / planned_);
     run_tasks(int(tasks.size()), std::max(1, options_.threads), [&](int t) {
