@@ -28,6 +28,8 @@ constexpr int kFullStarts = 8;
 constexpr int kFinalLengths = 3;
 // The letters of the sample that the chain of column keys by letter pairs is built on.
 constexpr std::size_t kChainLetters = 1000;
+// Columns of at least this many letters screen their length with one start.
+constexpr std::size_t kLongColumn = 30;
 // Columns of at most this many letters get the climb of neighbouring pairs at the best
 // lengths, in texts of at most kPairLetters letters and for kPairRounds rounds at most
 // (longer columns are settled by single columns, and a round of pairs costs as much as
@@ -311,14 +313,15 @@ class Solving {
 
   void run() {
     for (int len = lo_; len <= hi_; ++len) at_.push_back({len, {}, {}, {}, {}});
-    planned_ = double(at_.size() * kScreenStarts + std::size_t(std::min<int>(kFinalLengths, int(at_.size()))) *
-                                                       std::size_t(full_starts_));
+    planned_ = double(std::size_t(std::min<int>(kFinalLengths, int(at_.size()))) * std::size_t(full_starts_));
+    for (const AtLength& a : at_) planned_ += long_columns(a.len) ? 1 : kScreenStarts;
     // Every length with the few starts, a handful of lengths at a time for the progress.
     constexpr std::size_t kBatch = 8;
+    steps_ = int((at_.size() + kBatch - 1) / kBatch) + 1;  // the batches and the best lengths
     for (std::size_t from = 0; from < at_.size() && !stopped(); from += kBatch) {
       std::vector<std::pair<std::size_t, int>> tasks;
       for (std::size_t i = from; i < std::min(at_.size(), from + kBatch); ++i)
-        for (int s = 0; s < kScreenStarts; ++s) tasks.push_back({i, s});
+        for (int s = 0; s < (long_columns(at_[i].len) ? 1 : kScreenStarts); ++s) tasks.push_back({i, s});
       run_starts(tasks, false);
     }
     // The best few lengths with the rest of the starts.
@@ -335,6 +338,10 @@ class Solving {
   }
 
  private:
+  // Whether the columns at `len` are long enough for the chain's start alone to screen
+  // the length (the best lengths get every start still).
+  bool long_columns(int len) const { return sample_.size() >= kLongColumn * std::size_t(len); }
+
   bool stopped() const { return options_.stop && options_.stop->load(); }
   double elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
@@ -374,7 +381,6 @@ class Solving {
       if (a.ends.size() < std::size_t(s + 1)) a.ends.resize(std::size_t(s + 1));
     }
     ++step_;
-    steps_ = std::max(steps_, step_);
     last_len_ = at_[tasks.front().first].len;
     say(done_ / planned_);
     run_tasks(int(tasks.size()), std::max(1, options_.threads), [&](int t) {

@@ -137,8 +137,8 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   const double random = model.typical_random();
   // A cipher whose alphabets are both straight leaves only the key to find, as the
   // cipher with a mixed alphabet does once its alphabet is given; its searches were
-  // measured to lift random letters as little (bench/family, seed 1: at most 2.03 nats a
-  // letter above the random figure at 60 to 300 letters, 1.52 at 500, 0.96 at 1,000;
+  // measured to lift random letters as little (bench/family, seed 1: at most 2.11 nats a
+  // letter above the random figure at 60 letters, 1.99 at 100 to 300, 1.61 at 500;
   // wrong answers on prose at most 2.66 at 60 letters and 2.06 at 80, right ones at
   // least 3.17, 3.05 and 2.91 at 60, 80 and 100), and it is judged by that bar. An
   // alphabet built from a dictionary word is one of few too, but must clear the floor of

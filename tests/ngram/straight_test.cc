@@ -259,6 +259,7 @@ TEST(Straight, ProgressNeverFallsAndEndsDone) {
     }
   }
   EXPECT_EQ(told.back().done, 1.0);
+  for (const Progress& p : told) EXPECT_LE(p.step, p.steps);
 }
 
 }  // namespace
