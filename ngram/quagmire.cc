@@ -26,6 +26,8 @@ using Row = std::array<std::uint8_t, kLetters>;
 constexpr int kRestarts = 8;
 constexpr long kSteps = 60000;
 constexpr int kLengthsTried = 3;
+// Restarts of Quagmire I at most that start from the key words lining the columns up best.
+constexpr int kWordStarts = 2;
 // Kicks of the search of Kc and the key by the columns' counts, and of Kp as a substitution.
 constexpr int kColumnKicks = 300;
 constexpr int kSubstitutionKicks = 150;
@@ -279,9 +281,9 @@ State anneal(State s, const Freedom& f, long steps, Rng& rng, const std::atomic<
 }
 
 // Column j's key letter relative to the others for Quagmire I: the shifts that make the
-// columns' letter counts agree best (their cross products), found column by column and
-// then each re-fitted against the rest until none changes.
-std::vector<int> aligned_key(const Letters& cipher, int len) {
+// columns' letter counts agree best (their cross products), found column by column from
+// column `first` on and then each re-fitted against the rest until none changes.
+std::vector<int> aligned_key(const Letters& cipher, int len, int first) {
   std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
   for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
   std::vector<int> key(std::size_t(len), 0);
@@ -300,8 +302,9 @@ std::vector<int> aligned_key(const Letters& cipher, int len) {
     }
     return best_k;
   };
-  add(0, 1);
-  for (int j = 1; j < len; ++j) {
+  add(first, 1);
+  for (int step = 1; step < len; ++step) {
+    const int j = (first + step) % len;
     key[std::size_t(j)] = fit(j);
     add(j, 1);
   }
@@ -333,6 +336,34 @@ Row by_frequency(const Model& model, const State& s, const Space& space) {
   Row kp{};
   for (int r = 0; r < kLetters; ++r) kp[std::size_t(xs[std::size_t(r)])] = std::uint8_t(ls[std::size_t(r)]);
   return kp;
+}
+
+// The key words (letter indices, `len` each) whose Vigenère columns line up best for
+// Quagmire I: by the sum of the squared counts of x = C - k, which any rotation of the word
+// shares. The best `keep`, best first (the earlier word on a tie).
+std::vector<std::vector<int>> best_words(const Letters& cipher, int len, const std::vector<std::vector<int>>& words,
+                                         std::size_t keep) {
+  std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
+  for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
+  std::vector<std::pair<long, std::size_t>> ranked;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const auto& word = words[w];
+    if (int(word.size()) != len ||
+        !std::all_of(word.begin(), word.end(), [](int k) { return k >= 0 && k < kLetters; }))
+      continue;
+    long value = 0;
+    for (int x = 0; x < kLetters; ++x) {
+      long n = 0;
+      for (int j = 0; j < len; ++j) n += counts[std::size_t(j)][std::size_t((x + word[std::size_t(j)]) & kMask)];
+      value += n * n;
+    }
+    ranked.emplace_back(-value, w);
+  }
+  const std::size_t n = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + long(n), ranked.end());
+  std::vector<std::vector<int>> out;
+  for (std::size_t i = 0; i < n; ++i) out.push_back(words[ranked[i].second]);
+  return out;
 }
 
 // Kp as a simple substitution of the stream x that Kc and the key give, climbed and kicked
@@ -510,6 +541,7 @@ struct Outcome {
   Letters plain;
   std::int64_t sum = 0;
   bool ran = false;
+  bool from_words = false;  // it started from a key word and ended on it
 };
 
 double share_alike(const Letters& a, const Letters& b) {
@@ -531,6 +563,7 @@ Candidate candidate_of(const Model& model, CipherKind kind, const Outcome& o) {
   c.cipher = kind;
   c.key_len = int(o.key.size());
   c.key = o.key;
+  c.from_words = o.from_words;
   const Row kc = inverse(o.pc);
   for (int q = 0; q < kLetters; ++q) {
     c.alphabet[std::size_t(q)] = kc[std::size_t(q)];
@@ -643,11 +676,19 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
     LengthRun run;
     run.key_len = len;
     run.outcomes.resize(std::size_t(restarts));
-    const std::vector<int> start_key = options.key ? *options.key : q1 ? aligned_key(sample, len) : std::vector<int>(std::size_t(len), 0);
+    const std::vector<int> start_key = options.key ? *options.key : std::vector<int>(std::size_t(len), 0);
+    // Quagmire I: the key words that line the columns up best start the first restarts.
+    std::vector<std::vector<int>> word_starts;
+    if (q1 && freedom.key && options.key_words)
+      word_starts = best_words(sample, len, options.key_words(len), std::size_t(std::min(kWordStarts, restarts / 2)));
     run_tasks(restarts, options.threads, [&](int r) {
       if (stopped()) return;
       Rng rng(options.seed, std::uint64_t(len) * 1000 + std::uint64_t(r));
-      std::vector<int> key = start_key;
+      // Quagmire I: each restart aligns the columns from another first column.
+      const bool from_word = std::size_t(r) < word_starts.size();
+      std::vector<int> key = from_word ? word_starts[std::size_t(r)]
+                             : q1 && freedom.key ? aligned_key(sample, len, r % len) : start_key;
+      const std::vector<int> word = key;
       Row pc = given_kc ? *given_kc : identity_row();
       if (!q1) {
         // Kc and the key from the columns' letter counts, from a random start.
@@ -683,6 +724,7 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
       o.plain = s.plain();
       o.sum = s.sum();
       o.ran = true;
+      o.from_words = from_word && o.key == word;
     });
     for (std::size_t r = 0; r < run.outcomes.size(); ++r) {
       const Outcome& o = run.outcomes[r];
