@@ -391,11 +391,10 @@ State substitution_start(const Model& model, const Space& space, const Row& pc, 
 
 // The ciphertext alphabet and the key, up to the forms that decipher alike, by the
 // stream they give alone: x = pos_Kc(C) - k is a simple substitution of the plain text
-// when both are right, so its letters and letter pairs repeat as Russian's do. Climbs on
-// the sum of the squared counts of x's letters and, weighed kPairWeight times, of its
-// pairs, over swaps in Kc and changes of one key letter (column 0's stays), kicked out of
-// each optimum by a few random moves; the best met.
-constexpr long kPairWeight = 0;
+// when both are right, so its letters repeat as Russian's do. Climbs on the sum of the
+// squared counts of x's letters over swaps in Kc and changes of one key letter (column
+// 0's stays), kicked out of each optimum by a few random moves; the best met. (Counting
+// x's letter pairs too, eight times weighed, was measured five times slower and no better.)
 
 class StreamFit {
  public:
@@ -404,12 +403,10 @@ class StreamFit {
         x_(space.cipher.size()) {
     for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = letter_at(i);
     for (std::size_t i = 0; i < x_.size(); ++i) bump_one(x_[i], 1);
-    if (kPairWeight > 0)
-      for (std::size_t i = 0; i + 1 < x_.size(); ++i) bump_pair(i, 1);
   }
   const Row& kc() const { return kc_; }
   const std::vector<int>& key() const { return key_; }
-  long value() const { return ones_ + kPairWeight * pairs_; }
+  long value() const { return ones_; }
 
   void search(int kicks, Rng& rng) {
     climb();
@@ -448,33 +445,13 @@ class StreamFit {
     ones_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
     n += d;
   }
-  void bump_pair(std::size_t b, int d) {
-    int& m = pairs_n_[std::size_t(x_[b]) * kLetters + x_[b + 1]];
-    pairs_ += d > 0 ? 2L * m + 1 : -2L * m + 1;
-    m += d;
-  }
-  // Recomputes x at the touched positions (ascending) with the counts.
+  // Recomputes x at the touched positions with the counts.
   void update() {
-    if (kPairWeight == 0) {
-      for (const std::int32_t i : touched_) {
-        bump_one(x_[std::size_t(i)], -1);
-        x_[std::size_t(i)] = letter_at(std::size_t(i));
-        bump_one(x_[std::size_t(i)], 1);
-      }
-      return;
-    }
-    starts_.clear();
-    for (const std::int32_t i : touched_) {
-      if (i > 0 && (starts_.empty() || starts_.back() < i - 1)) starts_.push_back(i - 1);
-      if (std::size_t(i) + 1 < x_.size() && (starts_.empty() || starts_.back() < i)) starts_.push_back(i);
-    }
-    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), -1);
     for (const std::int32_t i : touched_) {
       bump_one(x_[std::size_t(i)], -1);
       x_[std::size_t(i)] = letter_at(std::size_t(i));
       bump_one(x_[std::size_t(i)], 1);
     }
-    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), 1);
   }
   // Swaps the letters at positions u and v of Kc.
   void swap(int u, int v) {
@@ -529,9 +506,8 @@ class StreamFit {
   bool kc_free_, key_free_;
   Letters x_;
   std::array<int, kLetters> ones_n_{};
-  std::vector<int> pairs_n_ = std::vector<int>(kLetters * kLetters, 0);
-  long ones_ = 0, pairs_ = 0;
-  std::vector<std::int32_t> touched_, starts_;
+  long ones_ = 0;
+  std::vector<std::int32_t> touched_;
 };
 
 // What one restart ended on.
