@@ -26,6 +26,8 @@ using Row = std::array<std::uint8_t, kLetters>;
 constexpr int kRestarts = 8;
 constexpr long kSteps = 60000;
 constexpr int kLengthsTried = 3;
+// Restarts of Quagmire I at most that start from the key words lining the columns up best.
+constexpr int kWordStarts = 2;
 // Kicks of the search of Kc and the key by the columns' counts, and of Kp as a substitution.
 constexpr int kColumnKicks = 300;
 constexpr int kSubstitutionKicks = 150;
@@ -279,9 +281,9 @@ State anneal(State s, const Freedom& f, long steps, Rng& rng, const std::atomic<
 }
 
 // Column j's key letter relative to the others for Quagmire I: the shifts that make the
-// columns' letter counts agree best (their cross products), found column by column and
-// then each re-fitted against the rest until none changes.
-std::vector<int> aligned_key(const Letters& cipher, int len) {
+// columns' letter counts agree best (their cross products), found column by column from
+// column `first` on and then each re-fitted against the rest until none changes.
+std::vector<int> aligned_key(const Letters& cipher, int len, int first) {
   std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
   for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
   std::vector<int> key(std::size_t(len), 0);
@@ -300,8 +302,9 @@ std::vector<int> aligned_key(const Letters& cipher, int len) {
     }
     return best_k;
   };
-  add(0, 1);
-  for (int j = 1; j < len; ++j) {
+  add(first, 1);
+  for (int step = 1; step < len; ++step) {
+    const int j = (first + step) % len;
     key[std::size_t(j)] = fit(j);
     add(j, 1);
   }
@@ -335,6 +338,34 @@ Row by_frequency(const Model& model, const State& s, const Space& space) {
   return kp;
 }
 
+// The key words (letter indices, `len` each) whose Vigenère columns line up best for
+// Quagmire I: by the sum of the squared counts of x = C - k, which any rotation of the word
+// shares. The best `keep`, best first (the earlier word on a tie).
+std::vector<std::vector<int>> best_words(const Letters& cipher, int len, const std::vector<std::vector<int>>& words,
+                                         std::size_t keep) {
+  std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
+  for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
+  std::vector<std::pair<long, std::size_t>> ranked;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const auto& word = words[w];
+    if (int(word.size()) != len ||
+        !std::all_of(word.begin(), word.end(), [](int k) { return k >= 0 && k < kLetters; }))
+      continue;
+    long value = 0;
+    for (int x = 0; x < kLetters; ++x) {
+      long n = 0;
+      for (int j = 0; j < len; ++j) n += counts[std::size_t(j)][std::size_t((x + word[std::size_t(j)]) & kMask)];
+      value += n * n;
+    }
+    ranked.emplace_back(-value, w);
+  }
+  const std::size_t n = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + long(n), ranked.end());
+  std::vector<std::vector<int>> out;
+  for (std::size_t i = 0; i < n; ++i) out.push_back(words[ranked[i].second]);
+  return out;
+}
+
 // Kp as a simple substitution of the stream x that Kc and the key give, climbed and kicked
 // over swaps of Kp.
 State substitution_start(const Model& model, const Space& space, const Row& pc, const std::vector<int>& key,
@@ -360,11 +391,10 @@ State substitution_start(const Model& model, const Space& space, const Row& pc, 
 
 // The ciphertext alphabet and the key, up to the forms that decipher alike, by the
 // stream they give alone: x = pos_Kc(C) - k is a simple substitution of the plain text
-// when both are right, so its letters and letter pairs repeat as Russian's do. Climbs on
-// the sum of the squared counts of x's letters and, weighed kPairWeight times, of its
-// pairs, over swaps in Kc and changes of one key letter (column 0's stays), kicked out of
-// each optimum by a few random moves; the best met.
-constexpr long kPairWeight = 0;
+// when both are right, so its letters repeat as Russian's do. Climbs on the sum of the
+// squared counts of x's letters over swaps in Kc and changes of one key letter (column
+// 0's stays), kicked out of each optimum by a few random moves; the best met. (Counting
+// x's letter pairs too, eight times weighed, was measured five times slower and no better.)
 
 class StreamFit {
  public:
@@ -373,12 +403,10 @@ class StreamFit {
         x_(space.cipher.size()) {
     for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = letter_at(i);
     for (std::size_t i = 0; i < x_.size(); ++i) bump_one(x_[i], 1);
-    if (kPairWeight > 0)
-      for (std::size_t i = 0; i + 1 < x_.size(); ++i) bump_pair(i, 1);
   }
   const Row& kc() const { return kc_; }
   const std::vector<int>& key() const { return key_; }
-  long value() const { return ones_ + kPairWeight * pairs_; }
+  long value() const { return ones_; }
 
   void search(int kicks, Rng& rng) {
     climb();
@@ -417,33 +445,13 @@ class StreamFit {
     ones_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
     n += d;
   }
-  void bump_pair(std::size_t b, int d) {
-    int& m = pairs_n_[std::size_t(x_[b]) * kLetters + x_[b + 1]];
-    pairs_ += d > 0 ? 2L * m + 1 : -2L * m + 1;
-    m += d;
-  }
-  // Recomputes x at the touched positions (ascending) with the counts.
+  // Recomputes x at the touched positions with the counts.
   void update() {
-    if (kPairWeight == 0) {
-      for (const std::int32_t i : touched_) {
-        bump_one(x_[std::size_t(i)], -1);
-        x_[std::size_t(i)] = letter_at(std::size_t(i));
-        bump_one(x_[std::size_t(i)], 1);
-      }
-      return;
-    }
-    starts_.clear();
-    for (const std::int32_t i : touched_) {
-      if (i > 0 && (starts_.empty() || starts_.back() < i - 1)) starts_.push_back(i - 1);
-      if (std::size_t(i) + 1 < x_.size() && (starts_.empty() || starts_.back() < i)) starts_.push_back(i);
-    }
-    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), -1);
     for (const std::int32_t i : touched_) {
       bump_one(x_[std::size_t(i)], -1);
       x_[std::size_t(i)] = letter_at(std::size_t(i));
       bump_one(x_[std::size_t(i)], 1);
     }
-    for (const std::int32_t b : starts_) bump_pair(std::size_t(b), 1);
   }
   // Swaps the letters at positions u and v of Kc.
   void swap(int u, int v) {
@@ -498,9 +506,8 @@ class StreamFit {
   bool kc_free_, key_free_;
   Letters x_;
   std::array<int, kLetters> ones_n_{};
-  std::vector<int> pairs_n_ = std::vector<int>(kLetters * kLetters, 0);
-  long ones_ = 0, pairs_ = 0;
-  std::vector<std::int32_t> touched_, starts_;
+  long ones_ = 0;
+  std::vector<std::int32_t> touched_;
 };
 
 // What one restart ended on.
@@ -510,6 +517,7 @@ struct Outcome {
   Letters plain;
   std::int64_t sum = 0;
   bool ran = false;
+  bool from_words = false;  // it started from a key word and ended on it
 };
 
 double share_alike(const Letters& a, const Letters& b) {
@@ -531,6 +539,7 @@ Candidate candidate_of(const Model& model, CipherKind kind, const Outcome& o) {
   c.cipher = kind;
   c.key_len = int(o.key.size());
   c.key = o.key;
+  c.from_words = o.from_words;
   const Row kc = inverse(o.pc);
   for (int q = 0; q < kLetters; ++q) {
     c.alphabet[std::size_t(q)] = kc[std::size_t(q)];
@@ -643,11 +652,19 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
     LengthRun run;
     run.key_len = len;
     run.outcomes.resize(std::size_t(restarts));
-    const std::vector<int> start_key = options.key ? *options.key : q1 ? aligned_key(sample, len) : std::vector<int>(std::size_t(len), 0);
+    const std::vector<int> start_key = options.key ? *options.key : std::vector<int>(std::size_t(len), 0);
+    // Quagmire I: the key words that line the columns up best start the first restarts.
+    std::vector<std::vector<int>> word_starts;
+    if (q1 && freedom.key && options.key_words)
+      word_starts = best_words(sample, len, options.key_words(len), std::size_t(std::min(kWordStarts, restarts / 2)));
     run_tasks(restarts, options.threads, [&](int r) {
       if (stopped()) return;
       Rng rng(options.seed, std::uint64_t(len) * 1000 + std::uint64_t(r));
-      std::vector<int> key = start_key;
+      // Quagmire I: each restart aligns the columns from another first column.
+      const bool from_word = std::size_t(r) < word_starts.size();
+      std::vector<int> key = from_word ? word_starts[std::size_t(r)]
+                             : q1 && freedom.key ? aligned_key(sample, len, r % len) : start_key;
+      const std::vector<int> word = key;
       Row pc = given_kc ? *given_kc : identity_row();
       if (!q1) {
         // Kc and the key from the columns' letter counts, from a random start.
@@ -683,6 +700,7 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
       o.plain = s.plain();
       o.sum = s.sum();
       o.ran = true;
+      o.from_words = from_word && o.key == word;
     });
     for (std::size_t r = 0; r < run.outcomes.size(); ++r) {
       const Outcome& o = run.outcomes[r];

@@ -1,7 +1,7 @@
-// The solver of the Quagmires with a keyed plaintext alphabet: Quagmire I (Kp keyed, the
-// ciphertext alphabet straight), III (one keyed alphabet on both sides) and IV (two keyed
-// alphabets). The key length by the columns' index of coincidence; then, at each length
-// tried, restarts that anneal the key and the keyed alphabets on the tetragram score.
+// The solver of Quagmire I (Kp keyed, Kc straight), III (one keyed alphabet both sides)
+// and IV (two keyed alphabets): the key length by the columns' index of coincidence; at
+// each length, restarts that start the key and Kc from the columns' letter counts (or key
+// words), Kp as a substitution, and anneal all three on the tetragram score.
 #pragma once
 
 #include <vector>

@@ -16,6 +16,7 @@
 //   --keyword-alphabets alphabets made from dictionary words (keyword_order)
 //   --random            uniform random letters in place of the prose (nothing should be confirmed)
 //   --key-given         the true key given to the solver (the alphabets alone searched)
+//   --no-words          no dictionary words offered to the search as keys
 //   --verbose           one line a text on the error stream
 #include <getopt.h>
 
@@ -76,12 +77,12 @@ int main(int argc, char** argv) {
   int texts = 8, threads = 2;
   double effort = 1;
   std::uint64_t seed = 1;
-  bool verbose = false, keyword = false, random_letters = false, key_given = false;
+  bool verbose = false, keyword = false, random_letters = false, key_given = false, use_words = true;
   static const option longs[] = {{"model", 1, nullptr, 'm'},  {"corpus", 1, nullptr, 'c'}, {"dicts", 1, nullptr, 'd'},
                                  {"ciphers", 1, nullptr, 'x'}, {"letters", 1, nullptr, 'n'}, {"keys", 1, nullptr, 'k'},
                                  {"texts", 1, nullptr, 't'},   {"threads", 1, nullptr, 'j'}, {"effort", 1, nullptr, 'e'},
                                  {"seed", 1, nullptr, 's'},    {"verbose", 0, nullptr, 'v'}, {"keyword-alphabets", 0, nullptr, 'a'},
-                                 {"random", 0, nullptr, 'r'},  {"key-given", 0, nullptr, 'g'},
+                                 {"random", 0, nullptr, 'r'},  {"key-given", 0, nullptr, 'g'}, {"no-words", 0, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
     switch (c) {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
       case 'a': keyword = true; break;
       case 'r': random_letters = true; break;
       case 'g': key_given = true; break;
+      case 'w': use_words = false; break;
       default: return 2;
     }
   }
@@ -108,19 +110,19 @@ int main(int argc, char** argv) {
   }
   morvane::ngram::Model model;
   if (const auto r = morvane::ngram::load_model(model_path, model); r.status != morvane::ngram::ModelStatus::ok) {
-    std::fprintf(stderr, "family_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
+    std::fprintf(stderr, "quagmire_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
     return 1;
   }
-  const Letters corpus = morvane::bench::letters_of(morvane::bench::slurp(corpus_path, "family_bench"));
+  const Letters corpus = morvane::bench::letters_of(morvane::bench::slurp(corpus_path, "quagmire_bench"));
   std::vector<std::vector<std::string>> words(17);
-  for (int l = 1; l <= 16; ++l) words[std::size_t(l)] = morvane::bench::words_of(dicts, l, "family_bench");
+  for (int l = 1; l <= 16; ++l) words[std::size_t(l)] = morvane::bench::words_of(dicts, l, "quagmire_bench");
 
   std::printf("| cipher | letters | right ≥90%% | mean right | confirmed (right) | median s |\n");
   std::printf("|---|---:|---:|---:|---:|---:|\n");
   for (const std::string& name : ciphers) {
     const auto kind = morvane::cipher_named(name);
     if (!kind) {
-      std::fprintf(stderr, "family_bench: no cipher %s\n", name.c_str());
+      std::fprintf(stderr, "quagmire_bench: no cipher %s\n", name.c_str());
       return 2;
     }
     const morvane::CipherRule& rule = morvane::cipher_rule(*kind);
@@ -152,6 +154,13 @@ int main(int argc, char** argv) {
         options.threads = threads;
         options.effort = effort;
         if (key_given) options.key = key;
+        if (use_words)
+          options.key_words = [&](int l) {
+            std::vector<std::vector<int>> out;
+            if (l >= 1 && l <= 16)
+              for (const std::string& w : words[std::size_t(l)]) out.push_back(indices_of(w));
+            return out;
+          };
         const auto started = std::chrono::steady_clock::now();
         const auto result = morvane::ngram::solve_quagmire(model, cipher, *kind, options);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

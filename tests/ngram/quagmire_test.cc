@@ -128,6 +128,27 @@ INSTANTIATE_TEST_SUITE_P(Quagmire, QuagmireBreak, ::testing::ValuesIn(kBreakCase
                            return name;
                          });
 
+TEST(Quagmire, KeyWordsStartQuagmireI) {
+  // Columns of 18 or 19 letters: the key word among others offered as keys is found and kept.
+  const QuagmireText t = enciphered(CipherKind::quagmire1, prose(300), 16, 61);
+  Rng rng(62);
+  std::vector<std::vector<int>> words;
+  for (int w = 0; w < 200; ++w) {
+    std::vector<int> word;
+    for (int j = 0; j < 16; ++j) word.push_back(int(rng.below(kLetters)));
+    words.push_back(word);
+  }
+  words.insert(words.begin() + 117, t.key);
+  SolveOptions o = options_with(7, 2);
+  o.max_key_len = 16;
+  o.key_words = [&](int len) { return len == 16 ? words : std::vector<std::vector<int>>{}; };
+  const SolveResult r = solve_quagmire(shipped_model(), t.cipher, CipherKind::quagmire1, o);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_GE(share_right(decipher_candidate(t.cipher, r.best), t.plain), 0.9);
+  EXPECT_TRUE(r.best.from_words);
+  EXPECT_TRUE(judge(shipped_model(), r, o).confirmed);
+}
+
 TEST(Quagmire, RandomLettersAreNotConfirmed) {
   for (const CipherKind kind : {CipherKind::quagmire1, CipherKind::quagmire3, CipherKind::quagmire4}) {
     SCOPED_TRACE(cipher_rule(kind).name);
