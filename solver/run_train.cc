@@ -1,5 +1,7 @@
 // Training a model from the user's own texts.
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "ngram/model.h"
 #include "platform/atomic_file.h"
@@ -20,6 +22,33 @@ std::string nats(double x) {
   std::snprintf(buf, sizeof buf, "%.3f", x);
   return buf;
 }
+
+// The letters of the model's alphabet in the text, read again in encoding e; nothing, with
+// errno set, when the second reading fails.
+std::optional<std::vector<std::uint8_t>> letters_of(Input& input, Encoding e, const ngram::LetterMap& letter_of) {
+  std::vector<std::uint8_t> out;
+  const auto add = [&](long c) {
+    if (c < 0) return;
+    if (const int l = letter_of(static_cast<char32_t>(c)); l >= 0) out.push_back(static_cast<std::uint8_t>(l));
+  };
+  Utf8Splitter splitter;
+  const ByteTable& table = byte_table(e);
+  const InputResult r = second_pass(input, [&](const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (e == Encoding::utf8)
+        splitter.feed(p[i], [&](const unsigned char*, int, long c) { add(c); });
+      else
+        add(table.code[p[i]]);
+    }
+  });
+  if (e == Encoding::utf8) splitter.finish([&](const unsigned char*, int, long c) { add(c); });
+  if (r.fault != InputFault::none) {
+    errno = r.error;
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace
 
 Status run_train(const Options& o) {
@@ -44,6 +73,12 @@ Status run_train(const Options& o) {
     }
   }
 
+  // The model's alphabet: the letters given, or those of the language (Russian of 32).
+  const std::u32string alphabet =
+      o.alphabet_letters ? *o.alphabet_letters : ngram::language_letters(o.language.value_or(ngram::Language::ru));
+  const ngram::LetterMap letter_map(alphabet);
+  const bool russian32 = alphabet == ngram::language_letters(ngram::Language::ru);
+
   // Each text is read in the encoding it is in (or the one forced), its letters folded.
   std::vector<std::vector<std::uint8_t>> texts;
   std::uint64_t total = 0;
@@ -60,7 +95,15 @@ Status run_train(const Options& o) {
       return Status::io_error;
     }
     const Encoding e = o.encoding.value_or(scanner.detected());
-    texts.push_back(scanner.letters(e).sample);
+    if (russian32) {
+      texts.push_back(scanner.letters(e).sample);
+    } else if (const auto letters = letters_of(input, e, letter_map); letters) {
+      texts.push_back(*letters);
+    } else {
+      complain(text == "-" ? fill(tr("cannot read standard input: %1"), {error_text(errno)})
+                           : fill(tr("cannot read %1: %2"), {in_quotes(text), error_text(errno)}));
+      return Status::io_error;
+    }
     total += texts.back().size();
   }
   if (total < ngram::kMinTrainLetters) {
@@ -69,12 +112,16 @@ Status run_train(const Options& o) {
                   {std::to_string(total), std::to_string(ngram::kMinTrainLetters)}));
     return Status::too_few_letters;
   }
-  const ngram::Model model = ngram::train_model(texts);
+  const ngram::Model model = ngram::train_model(texts, alphabet);
   if (!ngram::save_model(model, target)) {
     complain(fill(tr("cannot write %1: %2"), {in_quotes(name), error_text(errno)}));
     return Status::io_error;
   }
-  if (!o.quiet) {
+  if (!o.quiet && !russian32) {
+    complain(fill(trn("a model of %1 letter of the alphabet %2 written to %3 (text of its language %4 nats a letter, random letters %5)",
+                      "a model of %1 letters of the alphabet %2 written to %3 (text of its language %4 nats a letter, random letters %5)", total),
+                  {std::to_string(total), model.letters(), in_quotes(name), nats(model.typical_russian()), nats(model.typical_random())}));
+  } else if (!o.quiet) {
     complain(fill(trn("a model of %1 letter written to %2 (Russian text %3 nats a letter, random letters %4)",
                       "a model of %1 letters written to %2 (Russian text %3 nats a letter, random letters %4)", total),
                   {std::to_string(total), in_quotes(name), nats(model.typical_russian()), nats(model.typical_random())}));
