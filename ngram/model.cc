@@ -67,9 +67,11 @@ LettersParse parse_letters(std::string_view utf8) {
     if (ch <= 0x20 || ch == 0x7F || (ch >= 0x80 && ch <= 0xA0) || (ch >= 0x2000 && ch <= 0x200F) ||
         ch == 0x2028 || ch == 0x2029 || ch == 0x3000 || ch == 0xFEFF)
       return fault(LettersFault::blank, ch);
-    // ASCII digits and signs, combining marks and general punctuation are no letters.
+    // ASCII digits and signs, the signs of Latin-1, combining marks and general
+    // punctuation are no letters.
     const bool ascii_other = ch < 0x80 && !((ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z'));
-    if (ascii_other || (ch >= 0x300 && ch <= 0x36F) || (ch >= 0x2010 && ch <= 0x206F))
+    const bool latin1_sign = (ch >= 0xA1 && ch <= 0xBF) || ch == 0xD7 || ch == 0xF7;
+    if (ascii_other || latin1_sign || (ch >= 0x300 && ch <= 0x36F) || (ch >= 0x2010 && ch <= 0x206F))
       return fault(LettersFault::not_letter, ch);
     const char32_t cap = capital_of_letter(ch);
     if (seen.find(cap) != std::u32string::npos) return fault(LettersFault::twice, ch);

@@ -328,6 +328,9 @@ TEST(ModelAlphabet, LettersGivenAreCheckedAndTakenInTheirOrder) {
       {"ab\tc", LettersFault::blank, 0},
       {"ab1", LettersFault::not_letter, 0},
       {"ab-", LettersFault::not_letter, 0},
+      {"ab×", LettersFault::not_letter, 0},
+      {"ab—", LettersFault::not_letter, 0},
+      {"éÉ", LettersFault::twice, 0},
       {"ab\xFF", LettersFault::not_utf8, 0},
   };
   for (const Case& c : cases) {
