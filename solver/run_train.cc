@@ -23,30 +23,34 @@ std::string nats(double x) {
   return buf;
 }
 
-// The letters of the model's alphabet in the text, read again in encoding e; nothing, with
-// errno set, when the second reading fails.
-std::optional<std::vector<std::uint8_t>> letters_of(Input& input, Encoding e, const ngram::LetterMap& letter_of) {
-  std::vector<std::uint8_t> out;
-  const auto add = [&](long c) {
+// The letters of the model's alphabet in the text, read again: in encoding `forced` when
+// given, else in UTF-8 when the text is well-formed UTF-8 (the letters of other alphabets
+// than the Russian need not hold Cyrillic, by which the first pass tells UTF-8), else in
+// the single-byte encoding `detected`. Nothing, with errno set, when the reading fails.
+std::optional<std::vector<std::uint8_t>> letters_of(Input& input, std::optional<Encoding> forced, Encoding detected,
+                                                    const ngram::LetterMap& letter_of) {
+  std::vector<std::uint8_t> as_utf8, as_bytes;
+  const auto add = [&](std::vector<std::uint8_t>& out, long c) {
     if (c < 0) return;
     if (const int l = letter_of(static_cast<char32_t>(c)); l >= 0) out.push_back(static_cast<std::uint8_t>(l));
   };
+  const auto utf8_letter = [&](const unsigned char*, int, long c) { add(as_utf8, c); };
   Utf8Splitter splitter;
-  const ByteTable& table = byte_table(e);
+  const Encoding single = forced.value_or(detected) == Encoding::utf8 ? Encoding::cp866 : forced.value_or(detected);
+  const ByteTable& table = byte_table(single);
   const InputResult r = second_pass(input, [&](const unsigned char* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-      if (e == Encoding::utf8)
-        splitter.feed(p[i], [&](const unsigned char*, int, long c) { add(c); });
-      else
-        add(table.code[p[i]]);
+      splitter.feed(p[i], utf8_letter);
+      add(as_bytes, table.code[p[i]]);
     }
   });
-  if (e == Encoding::utf8) splitter.finish([&](const unsigned char*, int, long c) { add(c); });
+  splitter.finish(utf8_letter);
   if (r.fault != InputFault::none) {
     errno = r.error;
     return std::nullopt;
   }
-  return out;
+  const bool utf8 = forced ? *forced == Encoding::utf8 : detected == Encoding::utf8 || splitter.valid();
+  return utf8 ? as_utf8 : as_bytes;
 }
 
 }  // namespace
@@ -97,7 +101,7 @@ Status run_train(const Options& o) {
     const Encoding e = o.encoding.value_or(scanner.detected());
     if (russian32) {
       texts.push_back(scanner.letters(e).sample);
-    } else if (const auto letters = letters_of(input, e, letter_map); letters) {
+    } else if (const auto letters = letters_of(input, o.encoding, scanner.detected(), letter_map); letters) {
       texts.push_back(*letters);
     } else {
       complain(text == "-" ? fill(tr("cannot read standard input: %1"), {error_text(errno)})

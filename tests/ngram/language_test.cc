@@ -176,6 +176,11 @@ TEST_F(LanguageRuns, TrainingWritesAModelOfTheAlphabetAskedFor) {
   std::string prose;
   for (int i = 0; i < 3; ++i) prose += std::string(test::kProse) + "\n";
   std::ofstream(russian) << prose;
+  // Greek in UTF-8, without a Cyrillic letter: read as UTF-8 all the same.
+  const std::string greek = dir + "/greek.txt";
+  std::string greek_text;
+  for (int i = 0; i < 60; ++i) greek_text += "Η θάλασσα ήταν ήσυχη και ο ψαράς γύρισε στο σπίτι του νωρίς. ";
+  std::ofstream(greek) << greek_text;
   const auto count = [](const std::string& t, std::u32string letters) {
     const LetterMap map(letters);
     std::size_t n = 0;
@@ -192,7 +197,8 @@ TEST_F(LanguageRuns, TrainingWritesAModelOfTheAlphabetAskedFor) {
       {{"--alphabet-letters", "etaoinshrdlu"}, english, U"etaoinshrdlu"},
       {{"--language", "en"}, english, language_letters(Language::en)},
       {{"--language", "ru33"}, russian, language_letters(Language::ru33)},
-      {{"--alphabet-letters", "αβγδεζηθ"}, english, U"αβγδεζηθ"},
+      {{"--alphabet-letters", "αβγδεζηθ"}, english, U"αβγδεζηθ"},  // none of them in the text
+      {{"--alphabet-letters", "αβγδεζηθικλμνξοπρστυφχψω"}, greek, U"αβγδεζηθικλμνξοπρστυφχψω"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--train", "--model-out", m};
