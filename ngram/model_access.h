@@ -6,6 +6,11 @@
 namespace morvane::ngram {
 
 struct ModelAccess {
+  // Gives the model its alphabet (letters checked by the caller); the tables are left to fill.
+  static void set_alphabet(Model& m, const std::u32string& letters) {
+    m.alphabet_ = letters;
+    m.map_ = LetterMap(letters);
+  }
   static std::vector<std::int16_t>& table(Model& m, int order) { return m.tables_[order - 1]; }
   static double& typical_russian(Model& m) { return m.typical_russian_; }
   static double& typical_random(Model& m) { return m.typical_random_; }

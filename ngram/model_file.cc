@@ -1,5 +1,6 @@
-// The model file: a fixed header, the tables of every order as little-endian 16-bit
-// integers, and a CRC-32 of everything before it (docs/model.md).
+// The model file: a fixed header, the alphabet's letters (from version 2 on), the tables
+// of every order as little-endian 16-bit integers, and a CRC-32 of everything before it
+// (docs/model.md). Version 1 files hold the 32-letter Russian alphabet.
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -17,12 +18,16 @@ namespace morvane::ngram {
 namespace {
 
 constexpr char kMagic[8] = {'M', 'O', 'R', 'V', 'N', 'G', 'R', 'M'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;       // written: names its alphabet
+constexpr std::uint32_t kRussianVersion = 1;  // read: the 32-letter Russian alphabet
 constexpr std::size_t kHeaderSize = 8 + 4 * 4 + 8 * 3;
+constexpr std::size_t kMaxLetterBytes = 4 * kMaxAlphabet;  // UTF-8 of the longest alphabet
 
-constexpr std::size_t file_size() {
-  std::size_t n = kHeaderSize + 4;
-  for (int k = 1; k <= kOrder; ++k) n += 2 * table_size(k);
+// The size of a file of `letters` letters whose alphabet takes `letter_bytes` bytes
+// (version 2; version 1 has neither the alphabet nor its length).
+constexpr std::size_t file_size(int letters, std::size_t letter_bytes, bool names_alphabet) {
+  std::size_t n = kHeaderSize + 4 + (names_alphabet ? 4 + letter_bytes : 0);
+  for (int k = 1; k <= kOrder; ++k) n += 2 * table_size(letters, k);
   return n;
 }
 
@@ -83,21 +88,46 @@ ModelLoad read_all(const std::string& path, std::size_t limit, std::vector<unsig
 
 ModelLoad load_model(const std::string& path, Model& model) {
   std::vector<unsigned char> b;
-  if (auto r = read_all(path, file_size(), b); r.status != ModelStatus::ok) return r;
+  if (auto r = read_all(path, file_size(kMaxAlphabet, kMaxLetterBytes, true), b); r.status != ModelStatus::ok) return r;
   if (b.size() < sizeof kMagic || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
     return damaged("not a model file (bad magic)");
   if (b.size() < kHeaderSize) return damaged("truncated header");
   const auto version = get(&b[8], 4), order = get(&b[12], 4), letters = get(&b[16], 4),
              units = get(&b[20], 4);
-  if (version != kVersion) return damaged("unsupported format version " + std::to_string(version));
-  if (order != kOrder || letters != kLetters || units != kUnitsPerNat)
+  if (version != kVersion && version != kRussianVersion)
+    return damaged("unsupported format version " + std::to_string(version));
+  const bool names_alphabet = version == kVersion;
+  const std::size_t most_letters = names_alphabet ? kMaxAlphabet : kLetters;
+  if (order != kOrder || letters < (names_alphabet ? std::size_t(kMinAlphabet) : most_letters) ||
+      letters > most_letters || units != kUnitsPerNat)
     return damaged("unsupported model: order " + std::to_string(order) + ", " +
                    std::to_string(letters) + " letters, " + std::to_string(units) + " units a nat");
-  if (b.size() != file_size())
-    return damaged(b.size() < file_size() ? "truncated: " + std::to_string(b.size()) + " bytes of " +
-                                                std::to_string(file_size())
-                                          : "longer than a model file of its kind");
+  const int n = static_cast<int>(letters);
+  std::u32string alphabet = language_letters(Language::ru);
+  std::size_t at = kHeaderSize;
+  std::size_t letter_bytes = 0;
+  if (names_alphabet) {
+    if (b.size() < kHeaderSize + 4) return damaged("truncated header");
+    letter_bytes = get(&b[kHeaderSize], 4);
+    if (letter_bytes < letters || letter_bytes > 4 * letters)
+      return damaged("the alphabet's letters take " + std::to_string(letter_bytes) + " bytes, which " +
+                     std::to_string(letters) + " letters cannot");
+    if (b.size() < kHeaderSize + 4 + letter_bytes) return damaged("truncated header");
+    at = kHeaderSize + 4 + letter_bytes;
+  }
+  const std::size_t size = file_size(n, letter_bytes, names_alphabet);
+  if (b.size() != size)
+    return damaged(b.size() < size ? "truncated: " + std::to_string(b.size()) + " bytes of " + std::to_string(size)
+                                   : "longer than a model file of its kind");
   if (crc32(b.data(), b.size() - 4) != get(&b[b.size() - 4], 4)) return damaged("checksum mismatch");
+  if (names_alphabet) {
+    const LettersParse p = parse_letters({reinterpret_cast<const char*>(&b[kHeaderSize + 4]), letter_bytes});
+    if (!p.ok()) return damaged("bad alphabet: " + letters_fault_text(p));
+    if (p.letters.size() != letters)
+      return damaged("the alphabet holds " + std::to_string(p.letters.size()) + " letters, the header says " +
+                     std::to_string(letters));
+    alphabet = p.letters;
+  }
 
   const double russian = get_double(&b[24]), random = get_double(&b[32]);
   if (!std::isfinite(russian) || !std::isfinite(random) || russian > 0 || random > 0 ||
@@ -105,19 +135,19 @@ ModelLoad load_model(const std::string& path, Model& model) {
     return damaged("typical figures out of range");
 
   Model m;
-  std::size_t at = kHeaderSize;
+  ModelAccess::set_alphabet(m, alphabet);
   for (int k = 1; k <= kOrder; ++k) {
     auto& t = ModelAccess::table(m, k);
-    t.resize(table_size(k));
+    t.resize(table_size(n, k));
     for (auto& v : t) {
       v = static_cast<std::int16_t>(get(&b[at], 2));
       at += 2;
       if (v > 0 || v < kMinLogProb) return damaged("log-probability out of range in the order-" + std::to_string(k) + " table");
     }
     // Each context's probabilities add up to one, within the rounding of the fixed point.
-    for (std::size_t h = 0; h < t.size(); h += kLetters) {
+    for (std::size_t h = 0; h < t.size(); h += std::size_t(n)) {
       double sum = 0;
-      for (int w = 0; w < kLetters; ++w) sum += std::exp(t[h + w] / double(kUnitsPerNat));
+      for (int w = 0; w < n; ++w) sum += std::exp(t[h + std::size_t(w)] / double(kUnitsPerNat));
       if (std::fabs(sum - 1) > 0.02) return damaged("probabilities of a context do not add up to one in the order-" + std::to_string(k) + " table");
     }
   }
@@ -134,13 +164,16 @@ bool save_model(const Model& model, const std::string& path) {
     return false;
   }
   std::vector<unsigned char> b(kMagic, kMagic + sizeof kMagic);
+  const std::string letters = model.letters();
   put(b, kVersion, 4);
   put(b, kOrder, 4);
-  put(b, kLetters, 4);
+  put(b, static_cast<std::uint64_t>(model.alphabet_size()), 4);
   put(b, kUnitsPerNat, 4);
   put(b, double_bits(model.typical_russian()), 8);
   put(b, double_bits(model.typical_random()), 8);
   put(b, model.training_letters(), 8);
+  put(b, letters.size(), 4);
+  b.insert(b.end(), letters.begin(), letters.end());
   for (int k = 1; k <= kOrder; ++k)
     for (auto v : model.table(k)) put(b, static_cast<std::uint16_t>(v), 2);
   put(b, crc32(b.data(), b.size()), 4);

@@ -1,55 +1,84 @@
-// morvane-train-model OUT TEXT...: trains a letter model from texts in code page 866
-// (capitals or small letters, Ё as Е; every other byte is dropped) and writes it to OUT.
-// tools/make_model runs it on the prose it takes from Debian's packages. The model is
-// written whole or not at all.
+// morvane-train-model [--alphabet A] [--encoding E] OUT TEXT...: trains a letter model
+// from texts and writes it to OUT. The alphabet A is ru (32 Russian letters, Ё as Е; the
+// default), ru33 (Ё a letter of its own), en (A..Z) or the letters themselves in UTF-8;
+// the texts are in code page 866 (the default) or UTF-8, and every character that is no
+// letter of the alphabet in either case is dropped. tools/make_model runs it on the prose
+// it takes from Debian's packages. The model is written whole or not at all.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ngram/model.h"
+#include "platform/cp866.h"
 #include "platform/read_file.h"
 
 namespace {
 
-// The letter index of a code page 866 byte, or -1 for a byte that is not a letter.
-int letter_of(unsigned char b) {
-  if (b >= 0x80 && b <= 0x9F) return b - 0x80;  // А..Я
-  if (b >= 0xA0 && b <= 0xAF) return b - 0xA0;  // а..п
-  if (b >= 0xE0 && b <= 0xEF) return b - 0xE0 + 16;  // р..я
-  if (b == 0xF0 || b == 0xF1) return 5;  // Ё ё as Е
-  return -1;
+int usage() {
+  std::fprintf(stderr,
+               "usage: morvane-train-model [--alphabet ru|ru33|en|LETTERS] [--encoding cp866|utf8] OUT TEXT...\n");
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: morvane-train-model OUT TEXT...\n");
-    return 2;
+  using namespace morvane;
+  std::u32string alphabet = ngram::language_letters(ngram::Language::ru);
+  bool utf8 = false;
+  int at = 1;
+  for (; at + 1 < argc && std::string_view(argv[at]).starts_with("--"); at += 2) {
+    const std::string_view option = argv[at], value = argv[at + 1];
+    if (option == "--alphabet") {
+      if (const auto l = ngram::parse_language(value)) {
+        alphabet = ngram::language_letters(*l);
+      } else if (const ngram::LettersParse p = ngram::parse_letters(value); p.ok()) {
+        alphabet = p.letters;
+      } else {
+        std::fprintf(stderr, "morvane-train-model: --alphabet: %s\n", ngram::letters_fault_text(p).c_str());
+        return 2;
+      }
+    } else if (option == "--encoding" && (value == "cp866" || value == "utf8")) {
+      utf8 = value == "utf8";
+    } else {
+      return usage();
+    }
   }
+  if (argc - at < 2) return usage();
+  const ngram::LetterMap letter_of(alphabet);
+
   std::vector<std::vector<std::uint8_t>> texts;
   std::size_t letters = 0;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = at + 1; i < argc; ++i) {
     std::vector<unsigned char> bytes;
-    if (const auto r = morvane::read_whole_file(argv[i], SIZE_MAX - 1, bytes, false); r.fault != morvane::ReadFault::none) {
+    if (const auto r = read_whole_file(argv[i], SIZE_MAX - 1, bytes, false); r.fault != ReadFault::none) {
       std::fprintf(stderr, "morvane-train-model: %s: %s\n", argv[i], std::strerror(r.error));
       return 1;
     }
     std::vector<std::uint8_t> t;
-    for (const unsigned char c : bytes)
-      if (const int l = letter_of(c); l >= 0) t.push_back(std::uint8_t(l));
+    const auto add = [&](long c) {
+      if (c < 0) return;
+      if (const int l = letter_of(static_cast<char32_t>(c)); l >= 0) t.push_back(std::uint8_t(l));
+    };
+    if (utf8) {
+      const std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      for (std::size_t k = 0; k < s.size();) add(utf8_next(s, k));
+    } else {
+      for (const unsigned char b : bytes) add(b < 0x80 ? long(b) : long(kCp866Upper[b - 0x80]));
+    }
     letters += t.size();
     texts.push_back(std::move(t));
   }
-  const auto model = morvane::ngram::train_model(texts);
-  if (!morvane::ngram::save_model(model, argv[1])) {
-    std::fprintf(stderr, "morvane-train-model: %s: %s\n", argv[1], std::strerror(errno));
+  const auto model = ngram::train_model(texts, alphabet);
+  if (!ngram::save_model(model, argv[at])) {
+    std::fprintf(stderr, "morvane-train-model: %s: %s\n", argv[at], std::strerror(errno));
     return 1;
   }
-  std::printf("%zu letters; held-out Russian %.4f nats a letter, random letters %.4f\n", letters,
-              model.typical_russian(), model.typical_random());
+  std::printf("%zu letters of %d; held-out text %.4f nats a letter, random letters %.4f\n", letters,
+              model.alphabet_size(), model.typical_russian(), model.typical_random());
   return 0;
 }

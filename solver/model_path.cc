@@ -5,12 +5,21 @@
 
 namespace morvane::solver {
 
-std::vector<std::string> model_places() {
+const char* model_name(ngram::Language l) {
+  switch (l) {
+    case ngram::Language::ru: return kModelName;
+    case ngram::Language::ru33: return "russian33.model";
+    case ngram::Language::en: return "english.model";
+  }
+  return kModelName;
+}
+
+std::vector<std::string> model_places(ngram::Language l) {
   std::vector<std::string> places;
-  for (const std::string& dir : data_dirs()) places.push_back(dir + "/" + kModelName);
+  for (const std::string& dir : data_dirs()) places.push_back(dir + "/" + model_name(l));
   return places;
 }
 
-std::string find_model() { return find_data_file(kModelName, DataFileKind::not_folder); }
+std::string find_model(ngram::Language l) { return find_data_file(model_name(l), DataFileKind::not_folder); }
 
 }  // namespace morvane::solver

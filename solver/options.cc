@@ -3,6 +3,7 @@
 
 #include <getopt.h>
 
+#include "platform/cp866.h"
 #include "platform/file_id.h"
 #include "platform/messages_locale.h"
 #include "solver/cipher_spec.h"
@@ -41,6 +42,8 @@ enum LongOnly : int {
   opt_alphabet_word,
   opt_plain_alphabet_word,
   opt_indicator,
+  opt_language,
+  opt_alphabet_letters,
 };
 
 const option kLongOptions[] = {
@@ -72,6 +75,8 @@ const option kLongOptions[] = {
     {"alphabet-word", required_argument, nullptr, opt_alphabet_word},
     {"plain-alphabet-word", required_argument, nullptr, opt_plain_alphabet_word},
     {"indicator", required_argument, nullptr, opt_indicator},
+    {"language", required_argument, nullptr, opt_language},
+    {"alphabet-letters", required_argument, nullptr, opt_alphabet_letters},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -217,6 +222,23 @@ std::string empty_name(const Options& o, const std::vector<std::string>& operand
   return {};
 }
 
+// What is wrong with the letters of --alphabet-letters, as the user is told.
+std::string letters_fault_message(const ngram::LettersParse& p) {
+  std::string c;
+  put_utf8(c, p.character);
+  switch (p.fault) {
+    case ngram::LettersFault::none: break;
+    case ngram::LettersFault::not_utf8: return tr("--alphabet-letters takes letters in UTF-8");
+    case ngram::LettersFault::blank: return tr("--alphabet-letters holds a blank or a control character");
+    case ngram::LettersFault::not_letter: return fill(tr("--alphabet-letters holds %1, which is no letter"), {in_quotes(c)});
+    case ngram::LettersFault::twice: return fill(tr("--alphabet-letters holds the letter %1 twice"), {in_quotes(c)});
+    case ngram::LettersFault::count:
+      return fill(tr("--alphabet-letters takes %1 to %2 letters, not %3"),
+                  {std::to_string(ngram::kMinAlphabet), std::to_string(ngram::kMaxAlphabet), std::to_string(p.count)});
+  }
+  return {};
+}
+
 std::string check(const Options& o, const std::vector<std::string>& operands) {
   if (const std::string what = empty_name(o, operands); !what.empty())
     return fill(tr("%1 is an empty file name"), {what});
@@ -225,11 +247,14 @@ std::string check(const Options& o, const std::vector<std::string>& operands) {
     if (!o.model_out) return tr("--train needs --model-out FILE");
     if (operands.empty()) return tr("--train needs at least one TEXT");
     if (const std::string s = solving_option_given(o); !s.empty()) return fill(tr("%1 has no meaning with --train"), {s});
+    if (o.language && o.alphabet_letters) return tr("--language and --alphabet-letters both name the alphabet");
     return {};
   }
   if (o.model_out) return tr("--model-out is only for --train");
   if (const std::string s = transform_option_given(o); !s.empty())
     return fill(tr("%1 is only for --encipher and --decipher"), {s});
+  if (o.alphabet_letters) return tr("--alphabet-letters is only for --train");
+  if (o.language && o.model) return tr("--language and --model both name the model");
   if (operands.empty()) return tr("missing CIPHER");
   std::size_t from_stdin = 0;
   for (const std::string& c : operands) from_stdin += c == "-";
@@ -360,6 +385,16 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case opt_alphabet_word: o.alphabet_word = std::string(arg); break;
       case opt_plain_alphabet_word: o.plain_alphabet_word = std::string(arg); break;
       case opt_indicator: o.indicator = std::string(arg); break;
+      case opt_language:
+        o.language = ngram::parse_language(arg);
+        if (!o.language) return fail(fill(tr("--language takes one of ru, ru33, en, not %1"), {in_quotes(arg)}));
+        break;
+      case opt_alphabet_letters: {
+        const ngram::LettersParse p = ngram::parse_letters(arg);
+        if (!p.ok()) return fail(letters_fault_message(p));
+        o.alphabet_letters = p.letters;
+        break;
+      }
       case 'q': o.quiet = true; break;
       case 'h': r.action = Action::help; return r;
       case 'V': r.action = Action::version; return r;
@@ -425,6 +460,11 @@ std::string help_text() {
       tr("  -m, --model FILE       the n-gram model (default: russian.model in\n"
          "                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the\n"
          "                         installed data folder)\n"),
+      tr("      --language L       the bundled model of the language L: ru (Russian, YO\n"
+         "                         as YE; the default), ru33 (Russian, YO a letter of its\n"
+         "                         own) or en (English); this build breaks ciphers in the\n"
+         "                         32-letter Russian alphabet only and refuses the others\n"
+         "                         with status 4\n"),
       "\n",
       tr("What to write:\n"),
       tr("  -o, --output FILE      write the plaintext of the one CIPHER to FILE ('-':\n"
@@ -485,6 +525,11 @@ std::string help_text() {
       tr("Training:\n"),
       tr("      --train            build a model from the TEXT files (cp866 or UTF-8)\n"),
       tr("      --model-out FILE   where --train writes the model ('-': standard output)\n"),
+      tr("      --language L       with --train: the alphabet of the model (ru, ru33, en;\n"
+         "                         default ru)\n"),
+      tr("      --alphabet-letters S  with --train: a model of the letters S (2 to 40\n"
+         "                         different letters in UTF-8, in their order), any\n"
+         "                         other character of the TEXTs dropped\n"),
       "\n",
       tr("  -h, --help             show this help and exit\n"),
       tr("  -V, --version          show the version and exit\n"),

@@ -9,6 +9,7 @@
 
 #include "base/letters.h"
 #include "base/periodic.h"
+#include "ngram/model.h"
 #include "solver/encoding.h"
 
 namespace morvane::solver {
@@ -31,6 +32,8 @@ struct Options {
   bool train = false;                      // --train: the operands are texts to learn from
   std::vector<std::string> texts;          // those texts
   std::optional<std::string> model_out;    // --model-out FILE
+  std::optional<ngram::Language> language; // --language: the bundled model, or with --train the alphabet
+  std::optional<std::u32string> alphabet_letters;  // --alphabet-letters STRING: with --train, the letters
   std::optional<std::uint64_t> seed;       // --seed N
   int threads = 0;                         // --threads N; 0 means every core
   double effort = 1;                       // --effort X: a multiple of the default search

@@ -254,11 +254,12 @@ std::optional<Status> check_key_word(Run& run) {
 // outputs one file; all before anything is read whole or written.
 std::optional<Status> check_files(Run& run) {
   const Options& o = run.o;
-  run.model_file = o.model ? *o.model : find_model();
+  const ngram::Language language = o.language.value_or(ngram::Language::ru);
+  run.model_file = o.model ? *o.model : find_model(language);
   if (run.model_file.empty()) {
     std::string places;
-    for (const std::string& p : model_places()) places += (places.empty() ? "" : ", ") + p;
-    fail(fill(tr("no model: %1 is in none of %2; name one with --model FILE"), {kModelName, places}));
+    for (const std::string& p : model_places(language)) places += (places.empty() ? "" : ", ") + p;
+    fail(fill(tr("no model: %1 is in none of %2; name one with --model FILE"), {model_name(language), places}));
     return Status::bad_model;
   }
   run.report_to_stdout = o.report && *o.report == "-";
@@ -323,6 +324,11 @@ std::optional<Status> load_inputs(Run& run) {
                (m.error != 0 ? error_text(m.error) : m.message));
     else
       fail("the model " + in_quotes(run.model_file) + " is damaged: " + m.message);
+    return Status::bad_model;
+  }
+  if (!run.model.russian32()) {
+    fail(fill(tr("this build breaks ciphers in the 32-letter Russian alphabet; the alphabet of the model %1 has %2 letters (%3)"),
+              {in_quotes(run.model_file), std::to_string(run.model.alphabet_size()), run.model.letters()}));
     return Status::bad_model;
   }
   return std::nullopt;

@@ -1,5 +1,7 @@
 // Training a model from the user's own texts.
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "ngram/model.h"
 #include "platform/atomic_file.h"
@@ -20,6 +22,37 @@ std::string nats(double x) {
   std::snprintf(buf, sizeof buf, "%.3f", x);
   return buf;
 }
+
+// The letters of the model's alphabet in the text, read again: in encoding `forced` when
+// given, else in UTF-8 when the text is well-formed UTF-8 (the letters of other alphabets
+// than the Russian need not hold Cyrillic, by which the first pass tells UTF-8), else in
+// the single-byte encoding `detected`. Nothing, with errno set, when the reading fails.
+std::optional<std::vector<std::uint8_t>> letters_of(Input& input, std::optional<Encoding> forced, Encoding detected,
+                                                    const ngram::LetterMap& letter_of) {
+  std::vector<std::uint8_t> as_utf8, as_bytes;
+  const auto add = [&](std::vector<std::uint8_t>& out, long c) {
+    if (c < 0) return;
+    if (const int l = letter_of(static_cast<char32_t>(c)); l >= 0) out.push_back(static_cast<std::uint8_t>(l));
+  };
+  const auto utf8_letter = [&](const unsigned char*, int, long c) { add(as_utf8, c); };
+  Utf8Splitter splitter;
+  const Encoding single = forced.value_or(detected) == Encoding::utf8 ? Encoding::cp866 : forced.value_or(detected);
+  const ByteTable& table = byte_table(single);
+  const InputResult r = second_pass(input, [&](const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      splitter.feed(p[i], utf8_letter);
+      add(as_bytes, table.code[p[i]]);
+    }
+  });
+  splitter.finish(utf8_letter);
+  if (r.fault != InputFault::none) {
+    errno = r.error;
+    return std::nullopt;
+  }
+  const bool utf8 = forced ? *forced == Encoding::utf8 : detected == Encoding::utf8 || splitter.valid();
+  return utf8 ? as_utf8 : as_bytes;
+}
+
 }  // namespace
 
 Status run_train(const Options& o) {
@@ -44,6 +77,12 @@ Status run_train(const Options& o) {
     }
   }
 
+  // The model's alphabet: the letters given, or those of the language (Russian of 32).
+  const std::u32string alphabet =
+      o.alphabet_letters ? *o.alphabet_letters : ngram::language_letters(o.language.value_or(ngram::Language::ru));
+  const ngram::LetterMap letter_map(alphabet);
+  const bool russian32 = alphabet == ngram::language_letters(ngram::Language::ru);
+
   // Each text is read in the encoding it is in (or the one forced), its letters folded.
   std::vector<std::vector<std::uint8_t>> texts;
   std::uint64_t total = 0;
@@ -60,7 +99,15 @@ Status run_train(const Options& o) {
       return Status::io_error;
     }
     const Encoding e = o.encoding.value_or(scanner.detected());
-    texts.push_back(scanner.letters(e).sample);
+    if (russian32) {
+      texts.push_back(scanner.letters(e).sample);
+    } else if (const auto letters = letters_of(input, o.encoding, scanner.detected(), letter_map); letters) {
+      texts.push_back(*letters);
+    } else {
+      complain(text == "-" ? fill(tr("cannot read standard input: %1"), {error_text(errno)})
+                           : fill(tr("cannot read %1: %2"), {in_quotes(text), error_text(errno)}));
+      return Status::io_error;
+    }
     total += texts.back().size();
   }
   if (total < ngram::kMinTrainLetters) {
@@ -69,12 +116,16 @@ Status run_train(const Options& o) {
                   {std::to_string(total), std::to_string(ngram::kMinTrainLetters)}));
     return Status::too_few_letters;
   }
-  const ngram::Model model = ngram::train_model(texts);
+  const ngram::Model model = ngram::train_model(texts, alphabet);
   if (!ngram::save_model(model, target)) {
     complain(fill(tr("cannot write %1: %2"), {in_quotes(name), error_text(errno)}));
     return Status::io_error;
   }
-  if (!o.quiet) {
+  if (!o.quiet && !russian32) {
+    complain(fill(trn("a model of %1 letter of the alphabet %2 written to %3 (text of its language %4 nats a letter, random letters %5)",
+                      "a model of %1 letters of the alphabet %2 written to %3 (text of its language %4 nats a letter, random letters %5)", total),
+                  {std::to_string(total), model.letters(), in_quotes(name), nats(model.typical_russian()), nats(model.typical_random())}));
+  } else if (!o.quiet) {
     complain(fill(trn("a model of %1 letter written to %2 (Russian text %3 nats a letter, random letters %4)",
                       "a model of %1 letters written to %2 (Russian text %3 nats a letter, random letters %4)", total),
                   {std::to_string(total), in_quotes(name), nats(model.typical_russian()), nats(model.typical_random())}));

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "ngram/model.h"
+#include "platform/cp866.h"
+#include "english_prose.h"
 #include "prose.h"
 
 namespace morvane::ngram {
@@ -172,7 +174,8 @@ void put_double(Bytes& b, std::size_t at, double v) {
   for (int i = 0; i < 8; ++i) b[at + std::size_t(i)] = char((bits >> (8 * i)) & 0xFF);
 }
 
-constexpr std::size_t kHeader = 48;  // docs/model.md: where the tables begin
+constexpr std::size_t kHeader = 48;  // docs/model.md: where the alphabet begins (version 2)
+constexpr std::size_t kTables = kHeader + 4 + 64;  // and the tables: 32 Cyrillic letters of 2 bytes
 
 TEST_F(ModelFiles, DamagedFilesAreRefused) {
   ASSERT_TRUE(save_model(train_model({test::prose_letters()}), path("good")));
@@ -191,13 +194,22 @@ TEST_F(ModelFiles, DamagedFilesAreRefused) {
       {"half the tables", [](Bytes& b) { b.resize(b.size() / 2); }, "truncated"},
       {"last byte missing", [](Bytes& b) { b.pop_back(); }, "truncated"},
       {"a byte too many", [](Bytes& b) { b.push_back('\0'); }, "longer"},
-      {"newer version", [](Bytes& b) { b[8] = 2; }, "version"},
+      {"newer version", [](Bytes& b) { b[8] = 3; }, "version"},
+      {"too many letters", [](Bytes& b) { b[16] = 41; }, "letters"},
+      {"one letter", [](Bytes& b) { b[16] = 1; }, "letters"},
+      {"alphabet longer than its bytes can be", [](Bytes& b) { b[kHeader] = char(200); }, "alphabet"},
+      {"alphabet shorter than its letters", [](Bytes& b) { b[kHeader] = 10; }, "alphabet"},
+      {"header counts another alphabet", [](Bytes& b) { b[16] = 31; }, "longer"},
+      {"letter twice", [](Bytes& b) { b[kHeader + 4 + 3] = b[kHeader + 4 + 1]; fix_checksum(b); }, "twice"},
+      {"alphabet not UTF-8", [](Bytes& b) { b[kHeader + 4] = char(0xFF); fix_checksum(b); }, "UTF-8"},
+      {"a blank among the letters", [](Bytes& b) { b[kHeader + 4] = ' '; b[kHeader + 5] = ' '; fix_checksum(b); }, "blank"},
       {"other order", [](Bytes& b) { b[12] = 5; }, "order"},
-      {"flipped bit in a table", [](Bytes& b) { b[kHeader + 5000] ^= 0x10; }, "checksum"},
+      {"flipped bit in a table", [](Bytes& b) { b[kTables + 5000] ^= 0x10; }, "checksum"},
+      {"flipped bit in the alphabet", [](Bytes& b) { b[kHeader + 9] ^= 0x01; }, "checksum"},
       {"flipped bit in the figures", [](Bytes& b) { b[30] ^= 0x01; }, "checksum"},
-      {"positive log-probability", [](Bytes& b) { b[kHeader] = 5; b[kHeader + 1] = 0; fix_checksum(b); }, "range"},
-      {"below the lowest value", [](Bytes& b) { b[kHeader] = char(0x00); b[kHeader + 1] = char(0x80); fix_checksum(b); }, "range"},
-      {"context not adding up", [](Bytes& b) { b[kHeader] = char(0xE8); b[kHeader + 1] = char(0xFF); fix_checksum(b); }, "add up"},
+      {"positive log-probability", [](Bytes& b) { b[kTables] = 5; b[kTables + 1] = 0; fix_checksum(b); }, "range"},
+      {"below the lowest value", [](Bytes& b) { b[kTables] = char(0x00); b[kTables + 1] = char(0x80); fix_checksum(b); }, "range"},
+      {"context not adding up", [](Bytes& b) { b[kTables] = char(0xE8); b[kTables + 1] = char(0xFF); fix_checksum(b); }, "add up"},
       {"figure not a number", [](Bytes& b) { put_double(b, 24, std::nan("")); fix_checksum(b); }, "figures"},
       {"figure positive", [](Bytes& b) { put_double(b, 32, 1.5); fix_checksum(b); }, "figures"},
   };
@@ -211,6 +223,124 @@ TEST_F(ModelFiles, DamagedFilesAreRefused) {
     EXPECT_NE(r.message.find(d.message), std::string::npos) << d.what << ": " << r.message;
     EXPECT_TRUE(m.empty()) << d.what;
   }
+}
+
+// Text of one alphabet as its letter indices: every character that is a letter of it.
+std::vector<std::uint8_t> letters_in(const LetterMap& map, std::string_view utf8) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const long c = utf8_next(utf8, i);
+    if (const int l = c < 0 ? -1 : map(static_cast<char32_t>(c)); l >= 0) out.push_back(static_cast<std::uint8_t>(l));
+  }
+  return out;
+}
+
+TEST_F(ModelFiles, ModelsOfOtherAlphabetsSaveAndLoadAlike) {
+  struct Case {
+    Language language;
+    std::string_view text;
+    int letters;
+  };
+  for (const Case& c : {Case{Language::en, test::kEnglishProse, 26}, Case{Language::ru33, test::kProse, 33}}) {
+    const std::u32string alphabet = language_letters(c.language);
+    const auto text = letters_in(LetterMap(alphabet), c.text);
+    const Model trained = train_model({text}, alphabet);
+    ASSERT_EQ(trained.alphabet_size(), c.letters);
+    for (int order = 1; order <= kOrder; ++order) EXPECT_EQ(trained.table(order).size(), trained.table_size(order));
+    ASSERT_TRUE(save_model(trained, path("m")));
+    Model loaded;
+    const ModelLoad r = load_model(path("m"), loaded);
+    ASSERT_EQ(r.status, ModelStatus::ok) << r.message;
+    EXPECT_EQ(loaded.alphabet(), alphabet);
+    EXPECT_EQ(loaded.letters(), trained.letters());
+    EXPECT_FALSE(loaded.russian32());
+    for (int order = 1; order <= kOrder; ++order) EXPECT_EQ(loaded.table(order), trained.table(order));
+    EXPECT_EQ(loaded.score(text), trained.score(text));
+    EXPECT_EQ(loaded.full_context_sum(text), trained.full_context_sum(text));
+    EXPECT_EQ(loaded.typical_russian(), trained.typical_russian());
+    // The text it learned from scores far above its own letters shuffled.
+    EXPECT_GT(loaded.score(text), loaded.score(shuffled(text, 1)) + 1.0);
+    ASSERT_TRUE(save_model(loaded, path("again")));
+    EXPECT_EQ(read(path("again")), read(path("m")));
+  }
+}
+
+TEST(ModelFormat, TheBundledModelOfTheFirstVersionLoadsAsRussianOf32Letters) {
+  std::ifstream in(MORVANE_MODEL_FILE, std::ios::binary);
+  char head[12] = {};
+  in.read(head, sizeof head);
+  EXPECT_EQ(head[8], 1) << "data/russian.model is kept in format version 1";
+  const Model& m = shipped_model();
+  EXPECT_TRUE(m.russian32());
+  EXPECT_EQ(m.alphabet_size(), 32);
+  EXPECT_EQ(m.letters(), "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+  EXPECT_EQ(m.table(kOrder).size(), std::size_t(32 * 32 * 32 * 32));
+}
+
+TEST(ModelAlphabet, EachAlphabetMapsItsLettersInEitherCase) {
+  struct Case {
+    Language language;
+    char32_t c;
+    int index;
+  };
+  const Case cases[] = {
+      {Language::ru, U'А', 0},  {Language::ru, U'я', 31}, {Language::ru, U'Ё', 5},   {Language::ru, U'ё', 5},
+      {Language::ru, U'Ж', 6},  {Language::ru, U'A', -1}, {Language::ru, U'1', -1},  {Language::ru33, U'Е', 5},
+      {Language::ru33, U'Ё', 6}, {Language::ru33, U'ё', 6}, {Language::ru33, U'ж', 7}, {Language::ru33, U'Я', 32},
+      {Language::en, U'a', 0},  {Language::en, U'Z', 25}, {Language::en, U'z', 25},  {Language::en, U'А', -1},
+      {Language::en, U'é', -1}, {Language::en, U' ', -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LetterMap(language_letters(c.language))(c.c), c.index)
+        << "language " << int(c.language) << ", U+" << std::hex << std::uint32_t(c.c);
+  }
+  // The same through a model, and back to UTF-8.
+  const Model ru33 = train_model({}, language_letters(Language::ru33));
+  EXPECT_EQ(ru33.letter_index(U'ё'), 6);
+  EXPECT_EQ(ru33.letter_utf8(6), "Ё");
+  EXPECT_EQ(ru33.letter_utf8(32), "Я");
+  EXPECT_EQ(ru33.letter_utf8(33), "");
+  EXPECT_EQ(ru33.letter_utf8(-1), "");
+  // Ё in a text: ru33 keeps it apart from Е, ru reads it as Е.
+  const auto yo = letters_in(LetterMap(language_letters(Language::ru33)), "ёлка елка");
+  const auto folded = letters_in(LetterMap(language_letters(Language::ru)), "ёлка елка");
+  EXPECT_EQ(yo, (std::vector<std::uint8_t>{6, 12, 11, 0, 5, 12, 11, 0}));
+  EXPECT_EQ(folded, (std::vector<std::uint8_t>{5, 11, 10, 0, 5, 11, 10, 0}));
+}
+
+TEST(ModelAlphabet, LettersGivenAreCheckedAndTakenInTheirOrder) {
+  struct Case {
+    std::string_view utf8;
+    LettersFault fault;
+    std::size_t letters;
+  };
+  const Case cases[] = {
+      {"ETAOIN", LettersFault::none, 6},
+      {"αβγδ", LettersFault::none, 4},
+      {"ab", LettersFault::none, 2},
+      {"a", LettersFault::count, 0},
+      {"", LettersFault::count, 0},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНО", LettersFault::count, 0},  // 41
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМН", LettersFault::none, 40},
+      {"abcA", LettersFault::twice, 0},
+      {"абвБ", LettersFault::twice, 0},
+      {"ab c", LettersFault::blank, 0},
+      {"ab\tc", LettersFault::blank, 0},
+      {"ab1", LettersFault::not_letter, 0},
+      {"ab-", LettersFault::not_letter, 0},
+      {"ab×", LettersFault::not_letter, 0},
+      {"ab—", LettersFault::not_letter, 0},
+      {"éÉ", LettersFault::twice, 0},
+      {"ab\xFF", LettersFault::not_utf8, 0},
+  };
+  for (const Case& c : cases) {
+    const LettersParse p = parse_letters(c.utf8);
+    EXPECT_EQ(p.fault, c.fault) << c.utf8;
+    EXPECT_EQ(p.letters.size(), c.letters) << c.utf8;
+    EXPECT_EQ(p.ok(), letters_fault_text(p).empty()) << c.utf8;
+  }
+  EXPECT_EQ(parse_letters("ETA").letters, U"ETA");
+  EXPECT_EQ(parse_letters("abcA").character, U'A');
 }
 
 }  // namespace
