@@ -120,7 +120,7 @@ namespace {
 constexpr std::size_t kKeywordLetters = 600;
 // The key lengths tried with keyword alphabets: the likeliest by the periodic index of
 // coincidence.
-constexpr std::size_t kKeywordLengths = 5;
+constexpr std::size_t kKeywordLengths = 4;
 
 }  // namespace
 
@@ -279,11 +279,14 @@ FamilyResult finished(SolveResult r, CipherKind searched, std::vector<CipherTria
 FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
                           const SolveOptions& options) {
   if (kind) {
+    SolveOptions o = options;
+    if (cipher_rule(*kind).plain_keyed || cipher_rule(*kind).cipher_keyed)
+      o.max_key_len = std::min(o.max_key_len, kMaxKeyLen);
     WordAlphabets words;
-    SolveResult r = solve_as(model, cipher, *kind, options, words, false);
+    SolveResult r = solve_as(model, cipher, *kind, o, words, false);
     CipherTrial t{*kind, r.best.score, false, r.elapsed};
-    t.confirmed = judge(model, r, options).confirmed;
-    return finished(std::move(r), *kind, {t}, model, options);
+    t.confirmed = judge(model, r, o).confirmed;
+    return finished(std::move(r), *kind, {t}, model, o);
   }
 
   const std::vector<CipherKind> order = order_for(options);
@@ -304,6 +307,11 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
   const auto start = std::chrono::steady_clock::now();
   for (CipherKind k : order) {
     SolveOptions o = options;
+    if (cipher_rule(k).plain_keyed || cipher_rule(k).cipher_keyed) {
+      // The searches of keyed alphabets look at keys of up to kMaxKeyLen letters.
+      if (options.min_key_len > kMaxKeyLen) continue;
+      o.max_key_len = std::min(o.max_key_len, kMaxKeyLen);
+    }
     const double share = planned_share(k) / planned;
     stage_steps = 0;
     const bool straight = !cipher_rule(k).plain_keyed && !cipher_rule(k).cipher_keyed;
@@ -312,10 +320,13 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
         Progress q = p;
         // The searches of every cipher numbered as one run; the ciphers of straight
         // alphabets run through their lengths in milliseconds, shown by time alone.
-        stage_steps = std::max(stage_steps, p.steps);
-        q.step = step_offset + p.step;
-        q.steps = step_offset + p.steps;
-        if (straight) q.key_len = 0;
+        if (straight) {
+          q.key_len = 0;
+        } else {
+          stage_steps = std::max(stage_steps, p.steps);
+          q.step = step_offset + p.step;
+          q.steps = step_offset + p.steps;
+        }
         q.done = std::min(1.0, base + share * p.done);
         q.elapsed = offset + p.elapsed;
         if (p.best_score != 0 && (!any_best || p.best_score > best_score)) {

@@ -6,6 +6,7 @@
 #include "platform/cp866.h"
 #include "platform/file_id.h"
 #include "platform/messages_locale.h"
+#include "ngram/solver.h"
 #include "solver/cipher_spec.h"
 
 #include <charconv>
@@ -100,7 +101,7 @@ bool parse_key_lengths(std::string_view s, int& lo, int& hi) {
   } else if (!parse_number(s.substr(0, dash), lo) || !parse_number(s.substr(dash + 1), hi)) {
     return false;
   }
-  return lo >= 1 && lo <= hi && hi <= kMaxKeyLen;
+  return lo >= 1 && lo <= hi && hi <= ngram::kMaxFamilyKeyLen;
 }
 
 std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -309,7 +310,7 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
       case 'k': o.key_word = std::string(arg); break;
       case 'l':
         if (!parse_key_lengths(arg, o.min_key_len, o.max_key_len))
-          return fail(fill(tr("--key-length takes N or A-B with 1 <= A <= B <= 16, not %1"), {in_quotes(arg)}));
+          return fail(fill(tr("--key-length takes N or A-B with 1 <= A <= B <= 64, not %1"), {in_quotes(arg)}));
         o.key_len_given = true;
         break;
       case 'a': o.alphabet = std::string(arg); break;
@@ -453,7 +454,9 @@ std::string help_text() {
       "\n",
       tr("What is known:\n"),
       tr("  -k, --key WORD         the key word (letters only)\n"),
-      tr("  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16)\n"),
+      tr("  -l, --key-length N|A-B the key length, or the lengths to try (default 1-16\n"
+         "                         for the ciphers of keyed alphabets, up to 64 as far as\n"
+         "                         the text allows for the others)\n"),
       tr("  -a, --alphabet A       the mixed alphabet: the file A (the 32 bytes of code\n"
          "                         page 866 that morvane e/k read, or the 32 letters in any\n"
          "                         of the four encodings), or else the 32 letters typed\n"),

@@ -411,7 +411,9 @@ std::optional<Status> run_search(Run& run) {
   const Options& o = run.o;
   ngram::SolveOptions& so = run.so;
   so.min_key_len = o.min_key_len;
-  so.max_key_len = o.max_key_len;
+  // Unless the lengths are given, the ciphers of straight alphabets look as far as the
+  // text allows (the others stop at kMaxKeyLen).
+  so.max_key_len = o.key_len_given ? o.max_key_len : ngram::kMaxFamilyKeyLen;
   so.key = run.key;
   so.alphabet = run.alphabet;
   so.seed = o.seed.value_or(drawn_seed());
@@ -636,7 +638,10 @@ void fill_summary(Run& run) {
   s.plain = o.plain ? *o.plain : (plain_to_stdout ? "-" : "");
   s.output_encoding = out_enc;
   s.min_key_len = key ? static_cast<int>(key->size()) : o.min_key_len;
-  s.max_key_len = key ? static_cast<int>(key->size()) : o.max_key_len;
+  s.max_key_len = key ? static_cast<int>(key->size()) : std::min(o.max_key_len, kMaxKeyLen);
+  // The ciphers of straight alphabets say how far they looked.
+  if (!key && !cipher_rule(best.cipher).plain_keyed && !cipher_rule(best.cipher).cipher_keyed)
+    for (const ngram::LengthTrial& l : result.lengths) s.max_key_len = std::max(s.max_key_len, l.key_len);
   s.show_top = o.top_given;
   s.top_asked = o.top;
   s.searched = search;

@@ -92,7 +92,7 @@ const std::vector<BadCase>& bad_cases() {
       {"OneOutputFileForTwo", {"cipher.txt", "-o", "plain.txt", "more.txt"}, 2, "-o 'plain.txt' names one file, but 2 ciphertexts are given"},
       {"KeyLengthZero", {"--key-length", "0", "cipher.txt"}, 2, "--key-length takes N or A-B"},
       {"KeyLengthBackwards", {"--key-length", "9-3", "cipher.txt"}, 2, "--key-length takes N or A-B"},
-      {"KeyLengthTooBig", {"--key-length", "17", "cipher.txt"}, 2, "--key-length takes N or A-B"},
+      {"KeyLengthTooBig", {"--key-length", "65", "cipher.txt"}, 2, "--key-length takes N or A-B"},
       {"ThreadsZero", {"--threads", "0", "cipher.txt"}, 2, "--threads takes a number"},
       {"SeedNegative", {"--seed", "-1", "cipher.txt"}, 2, "--seed takes a number"},
       {"SeedNotNumber", {"--seed", "12x", "cipher.txt"}, 2, "--seed takes a number"},
