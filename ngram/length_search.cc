@@ -23,6 +23,7 @@ struct LengthSearch::Start {
 
 struct LengthSearch::Finish {
   std::int64_t sum = 0;
+  std::int64_t value = 0;  // the sum with the cribs' bonus: what the finalists are ranked by
   std::vector<int> key;
   Positions pos{};
   Letters plain;
@@ -210,8 +211,10 @@ std::vector<LengthSearch::Start> LengthSearch::judge(const std::vector<Start>& f
   AnnealPlan fixed;
   fixed.fixed_key = true;
   run_tasks(int(order.size()), threads_, [&](int i) {
-    const Start& f = fitted[order[i]];
-    judged[i] = climb(Decipherment(space_, f.key, f.pos), fixed).sum();
+    Start f = fitted[order[i]];
+    impose_known(space_, f.key, f.pos, !givens_.key);
+    impose_cribs(space_, f.key, f.pos);
+    judged[i] = climb(Decipherment(space_, f.key, f.pos), fixed).value();
   });
   std::vector<int> rank(order.size());
   std::iota(rank.begin(), rank.end(), 0);
@@ -226,28 +229,34 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   const int len = space_.key_len;
   Rng rng(seed_, std::uint64_t(len) * 1000003u + std::uint64_t(i));
   Start f = starts[std::min(std::size_t(i), starts.size() - 1)];
-  if (len == 1 && !givens_.alphabet) {
+  // Known positions or cribs: the annealing, which keeps the one and counts the other.
+  const bool knowns = space_.any_fixed || space_.cribs > 0;
+  if (len == 1 && !givens_.alphabet && !knowns) {
     // Restarts after the first from random alphabets: other basins than the letter
     // counts' one.
     if (i > 0) f.pos = random_positions(rng);
     const Decipherment s =
         polish(search_substitution(Decipherment(space_, f.key, f.pos), plan_.substitution, rng), anneal_);
-    return {s.sum(), s.key(), s.pos(), s.plain()};
+    return {s.sum(), s.value(), s.key(), s.pos(), s.plain()};
   }
   // With the key given, the later finalists start from scrambled alphabets.
   if (givens_.key && !givens_.alphabet && i > 0) f.pos = random_positions(rng);
   if (free() && len > 1) f = alternate(space_, std::move(f));
+  impose_known(space_, f.key, f.pos, !givens_.key);
+  impose_cribs(space_, f.key, f.pos);
   Decipherment s = anneal(Decipherment(space_, f.key, f.pos), anneal_, rng);
   // A key that did not come out is repaired column by column and annealed again; the
   // better of the two stays (the pairs' favourite is not always the tetragrams').
   if (free() && len > 1 && i < plan_.repaired && !looks_solved(s.sum())) {
     Start g = repair(space_, f);
     if (g.key != f.key) {
+      impose_known(space_, g.key, g.pos, !givens_.key);
+      impose_cribs(space_, g.key, g.pos);
       Decipherment t = anneal(Decipherment(space_, g.key, g.pos), anneal_, rng);
-      if (t.sum() > s.sum()) s = std::move(t);
+      if (t.value() > s.value()) s = std::move(t);
     }
   }
-  return {s.sum(), s.key(), s.pos(), s.plain()};
+  return {s.sum(), s.value(), s.key(), s.pos(), s.plain()};
 }
 
 LengthResult LengthSearch::run() const {
@@ -260,7 +269,7 @@ LengthResult LengthSearch::run() const {
   auto best_of = [](const std::vector<Finish>& finished) {
     std::size_t best = 0;
     for (std::size_t i = 0; i < finished.size(); ++i)
-      if (finished[i].sum > finished[best].sum) best = i;
+      if (finished[i].value > finished[best].value) best = i;
     return best;
   };
   auto agreeing = [](const std::vector<Finish>& finished, std::size_t best) {
@@ -289,12 +298,13 @@ LengthResult LengthSearch::run() const {
   LengthResult out;
   out.restarts = int(finished.size());
   for (std::size_t i = 0, lead = 0; i < finished.size(); ++i) {
-    if (finished[i].sum > finished[lead].sum) lead = i;
+    if (finished[i].value > finished[lead].value) lead = i;
     out.course.push_back(finished[lead].sum);
     out.ends.push_back({finished[i].sum, finished[i].key, finished[i].pos});
   }
   const std::size_t best = best_of(finished);
   out.sum = finished[best].sum;
+  out.value = finished[best].value;
   out.key = finished[best].key;
   out.pos = finished[best].pos;
   out.agreeing = agreeing(finished, best);

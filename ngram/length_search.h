@@ -39,6 +39,7 @@ struct FinalistEnd {
 
 struct LengthResult {
   std::int64_t sum = 0;     // full-context tetragram sum of the best decipherment, units
+  std::int64_t value = 0;   // that sum with the cribs' bonus (SearchSpace), what it was chosen by
   std::vector<int> key;
   Positions pos{};
   int restarts = 0;         // finalists searched

@@ -15,12 +15,79 @@ inline int mod32(int v) { return v & kMask; }
 
 }  // namespace
 
-SearchSpace::SearchSpace(const Model& m, const Letters& c, int len)
+SearchSpace::SearchSpace(const Model& m, const Letters& c, int len, const Knowns* knowns)
     : model(m), table(m.table(kOrder).data()), cipher(c), key_len(len),
-      column_counts(len, std::array<int, kLetters>{}) {
+      column_counts(len, std::array<int, kLetters>{}), column_cribs(std::size_t(len)) {
   for (std::size_t i = 0; i < cipher.size(); ++i) {
     where[cipher[i]].push_back(std::int32_t(i));
     ++column_counts[i % len][cipher[i]];
+  }
+  fixed.fill(-1);
+  if (knowns)
+    for (int q = 0; q < kLetters; ++q)
+      if (const int l = knowns->position[q]; l >= 0 && l < kLetters) fixed[l] = q, any_fixed = true;
+  for (int l = 0; l < kLetters; ++l)
+    if (fixed[l] < 0) movable.push_back(l);
+  if (!knowns) return;
+  marks.resize(cipher.size());
+  for (std::size_t k = 0; k < knowns->cribs.size(); ++k) {
+    const Crib& crib = knowns->cribs[k];
+    const std::vector<std::int32_t> places = crib_places(cipher, len, crib);
+    if (places.empty()) continue;
+    if (places.size() == 1)
+      for (std::size_t i = 0; i < crib.letters.size(); ++i) {
+        const std::size_t at = std::size_t(places[0]) + i;
+        column_cribs[at % std::size_t(len)].push_back({cipher[at], crib.letters[i]});
+      }
+    for (const std::int32_t t : places) {
+      const std::int32_t place = std::int32_t(place_crib.size());
+      place_crib.push_back(cribs);
+      place_start.push_back(t);
+      for (std::size_t i = 0; i < crib.letters.size(); ++i)
+        marks[std::size_t(t) + i].push_back({place, std::uint8_t(crib.letters[i])});
+    }
+    ++cribs;
+  }
+  if (!cribs) marks.clear();
+}
+
+std::vector<std::int32_t> crib_places(const Letters& cipher, int key_len, const Crib& crib) {
+  const long n = long(cipher.size()), w = long(crib.letters.size());
+  std::vector<std::int32_t> out;
+  if (w == 0 || w > n) return out;
+  if (crib.at >= 0) {
+    if (crib.at + w <= n) out.push_back(std::int32_t(crib.at));
+    return out;
+  }
+  for (long t = 0; t + w <= n; ++t) {
+    bool fits = true;
+    for (long i = 0; i < w && fits; ++i)
+      for (long j = i + key_len; j < w && fits; j += key_len)
+        fits = (crib.letters[std::size_t(i)] == crib.letters[std::size_t(j)]) == (cipher[std::size_t(t + i)] == cipher[std::size_t(t + j)]);
+    if (fits) out.push_back(std::int32_t(t));
+  }
+  return out;
+}
+
+void impose_known(const SearchSpace& space, std::vector<int>& key, Positions& pos, bool turn) {
+  if (!space.any_fixed) return;
+  int best_r = 0, best_kept = -1;
+  for (int r = 0; r < (turn ? kLetters : 1); ++r) {
+    int kept = 0;
+    for (int l = 0; l < kLetters; ++l) kept += space.fixed[l] >= 0 && mod32(pos[l] + r) == space.fixed[l];
+    if (kept > best_kept) best_kept = kept, best_r = r;
+  }
+  for (auto& k : key) k = mod32(k + best_r);
+  for (auto& p : pos) p = mod32(p + best_r);
+  std::array<int, kLetters> at{};  // position -> cipher letter
+  for (int l = 0; l < kLetters; ++l) at[pos[l]] = l;
+  for (int l = 0; l < kLetters; ++l) {
+    const int q = space.fixed[l];
+    if (q < 0 || pos[l] == q) continue;
+    const int other = at[q];
+    std::swap(at[q], at[pos[l]]);
+    pos[other] = pos[l];
+    pos[l] = q;
   }
 }
 
@@ -31,6 +98,69 @@ Decipherment::Decipherment(const SearchSpace& space, const std::vector<int>& key
     plain_[i] = std::uint8_t(mod32(pos_[space.cipher[i]] - key_[i % len]));
   for (std::size_t e = kOrder - 1; e < plain_.size(); ++e)
     sum_ += space.table[(plain_[e - 3] << 15) | (plain_[e - 2] << 10) | (plain_[e - 1] << 5) | plain_[e]];
+  if (space.cribs) {
+    matched_.assign(space.place_crib.size(), 0);
+    for (std::size_t i = 0; i < plain_.size(); ++i)
+      for (const CribMark& m : space.marks[i]) matched_[std::size_t(m.place)] += plain_[i] == m.letter;
+    bonus_ = crib_bonus();
+  }
+}
+
+void impose_cribs(const SearchSpace& space, const std::vector<int>& key, Positions& pos) {
+  if (!space.cribs) return;
+  std::vector<int> places_of(std::size_t(space.cribs), 0);
+  for (const int c : space.place_crib) ++places_of[std::size_t(c)];
+  std::array<int, kLetters> at{};  // position -> cipher letter
+  for (int l = 0; l < kLetters; ++l) at[pos[l]] = l;
+  std::array<bool, kLetters> set{};  // cipher letters placed
+  std::array<bool, kLetters> taken{};  // positions taken
+  for (int l = 0; l < kLetters; ++l)
+    if (space.fixed[l] >= 0) set[l] = true, taken[space.fixed[l]] = true;
+  const int len = int(key.size());
+  for (std::size_t i = 0; i < space.marks.size(); ++i)
+    for (const CribMark& m : space.marks[i]) {
+      if (places_of[std::size_t(space.place_crib[std::size_t(m.place)])] != 1) continue;
+      const int c = space.cipher[i];
+      const int q = mod32(m.letter + key[i % std::size_t(len)]);
+      if (set[c] || taken[q]) continue;
+      const int other = at[q];
+      at[pos[c]] = other;
+      pos[other] = pos[c];
+      at[q] = c;
+      pos[c] = q;
+      set[c] = true;
+      taken[q] = true;
+    }
+}
+
+std::int64_t Decipherment::crib_bonus() const {
+  // Each crib counts at its best place.
+  std::vector<int> best(std::size_t(space_->cribs), 0);
+  for (std::size_t p = 0; p < matched_.size(); ++p) {
+    int& b = best[std::size_t(space_->place_crib[p])];
+    b = std::max(b, matched_[p]);
+  }
+  std::int64_t total = 0;
+  for (const int b : best) total += b;
+  return total * kCribUnits;
+}
+
+std::int64_t Decipherment::count_cribs() {
+  matched_change_.clear();
+  for (std::size_t t = 0; t < touched_.size(); ++t) {
+    const std::int32_t i = touched_[t];
+    for (const CribMark& m : space_->marks[std::size_t(i)]) {
+      const bool was = old_[t] == m.letter, is = plain_[i] == m.letter;
+      if (was == is) continue;
+      matched_[std::size_t(m.place)] += is ? 1 : -1;
+      matched_change_.push_back(2 * m.place + (is ? 0 : 1));
+    }
+  }
+  if (matched_change_.empty()) return bonus_delta_ = 0;
+  const std::int64_t after = crib_bonus();
+  bonus_delta_ = after - bonus_;
+  bonus_ = after;
+  return bonus_delta_;
 }
 
 std::int64_t Decipherment::window_sum() const {
@@ -60,13 +190,20 @@ std::int64_t Decipherment::apply_touched() {
   }
   delta_ = window_sum() - before;
   sum_ += delta_;
-  return delta_;
+  if (!space_->cribs) return delta_;
+  return delta_ + count_cribs();
 }
 
 void Decipherment::reject() {
   if (move_ == Move::none) return;
   for (std::size_t t = 0; t < touched_.size(); ++t) plain_[touched_[t]] = old_[t];
   sum_ -= delta_;
+  if (space_->cribs) {
+    for (const std::int32_t c : matched_change_) matched_[std::size_t(c / 2)] += c % 2 ? 1 : -1;
+    matched_change_.clear();
+    bonus_ -= bonus_delta_;
+    bonus_delta_ = 0;
+  }
   switch (move_) {
     case Move::swap: std::swap(pos_[a_], pos_[b_]); break;
     case Move::key: key_[a_] = k_; break;
@@ -126,6 +263,7 @@ void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key
     auto& row = gain[c];
     for (int q = 0; q < kLetters; ++q) row[q] += n * t1[mod32(q - key_letter)];
   }
+  for (const ColumnCrib& m : space.column_cribs[std::size_t(column)]) gain[m.cipher][mod32(m.plain + key_letter)] += kCribGain;
 }
 
 Positions best_positions(const SearchSpace& space, const std::vector<int>& key, std::int64_t* value) {
@@ -141,24 +279,28 @@ Positions best_positions(const SearchSpace& space, const std::vector<int>& key, 
 
 Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
   Decipherment best = state;
+  const SearchSpace& space = state.space();
   const int len = int(state.key().size());
-  // With the alphabet free, column 0 stays at 0: it fixes the alphabet's rotation.
-  const int first = plan.fixed_alphabet ? 0 : 1;
+  const int movable = int(space.movable.size());
+  const bool alphabet_fixed = plan.fixed_alphabet || movable < 2;
+  // With the alphabet free, column 0 stays at 0: it fixes the alphabet's rotation (which
+  // known positions fix otherwise).
+  const int first = alphabet_fixed || space.any_fixed ? 0 : 1;
   const bool key_moves = !plan.fixed_key && first < len;
-  if (!key_moves && plan.fixed_alphabet) return state;
+  if (!key_moves && alphabet_fixed) return state;
   const double t0 = plan.start_temperature * kUnitsPerNat;
   const double ratio = std::pow(plan.end_temperature / plan.start_temperature, 1.0 / double(std::max(1L, plan.steps)));
   double temperature = t0;
   for (long step = 0; step < plan.steps; ++step, temperature *= ratio) {
     std::uint32_t kind = rng.below(100);
     if (!key_moves) kind = 0;
-    if (plan.fixed_alphabet) kind = 70 + kind % 30;
+    if (alphabet_fixed) kind = 70 + kind % 30;
     std::int64_t delta;
     if (kind < 70) {
-      const int a = int(rng.below(kLetters));
-      int b = int(rng.below(kLetters - 1));
+      const int a = int(rng.below(std::uint32_t(movable)));
+      int b = int(rng.below(std::uint32_t(movable - 1)));
       if (b >= a) ++b;
-      delta = state.try_swap(a, b);
+      delta = state.try_swap(space.movable[a], space.movable[b]);
     } else if (kind < 92) {
       const int j = first + int(rng.below(std::uint32_t(len - first)));
       delta = state.try_key(j, int(rng.below(kLetters)));
@@ -170,7 +312,7 @@ Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
     }
     if (delta >= 0 || rng.unit() < std::exp(double(delta) / temperature)) {
       state.accept();
-      if (state.sum() > best.sum()) best = state;
+      if (state.value() > best.value()) best = state;
     } else {
       state.reject();
     }
@@ -179,13 +321,15 @@ Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
 }
 
 Decipherment climb(Decipherment state, const AnnealPlan& plan) {
+  const SearchSpace& space = state.space();
   const int len = plan.fixed_key ? 0 : int(state.key().size());
-  const int first = plan.fixed_alphabet ? 0 : 1;
+  const int first = plan.fixed_alphabet || space.any_fixed ? 0 : 1;
   const int letters = plan.fixed_alphabet ? 0 : kLetters;
   for (bool better = true; better;) {
     better = false;
     for (int a = 0; a < letters; ++a)
       for (int b = a + 1; b < letters; ++b) {
+        if (!space.can_swap(a, b)) continue;
         if (state.try_swap(a, b) > 0) {
           state.accept();
           better = true;
@@ -243,9 +387,10 @@ Decipherment polish(Decipherment state, const AnnealPlan& plan) {
         for (int d = 1; d < kLetters; ++d)
           better |= keep(state.try_shift(((1u << count) - 1) << from, d));
     for (int a = 0; a < letters; ++a)
-      for (int b = a + 1; b < letters; ++b) better |= keep(state.try_swap(a, b));
+      for (int b = a + 1; b < letters; ++b)
+        if (state.space().can_swap(a, b)) better |= keep(state.try_swap(a, b));
   }
-  if (!plan.fixed_alphabet && !plan.fixed_key) return turned_to_zero(state);
+  if (!plan.fixed_alphabet && !plan.fixed_key && !state.space().any_fixed) return turned_to_zero(state);
   return state;
 }
 

@@ -15,17 +15,67 @@ namespace morvane::ngram {
 
 using Positions = std::array<int, kLetters>;  // cipher letter -> its position in the alphabet
 
+// What is known besides the ciphertext: alphabet positions and words of the plaintext.
+struct Knowns {
+  std::array<int, kLetters> position;  // alphabet position -> its cipher letter, -1 when unknown
+  std::vector<Crib> cribs;             // words of the plaintext (SolveOptions::cribs)
+  Knowns() { position.fill(-1); }
+};
+
+// A letter of a crib at one of its places: the plain letter that sample position should
+// decipher to, and the place (SearchSpace::place_crib) it belongs to.
+struct CribMark {
+  std::int32_t place = 0;
+  std::uint8_t letter = 0;
+};
+
+// A letter of a crib whose place is known, as its column sees it.
+struct ColumnCrib {
+  int cipher = 0;
+  int plain = 0;
+};
+
+// What a crib letter of a known place adds to the single-letter fit of an alphabet that
+// deciphers it as the crib says, units: enough to outweigh the letter statistics.
+inline constexpr std::int32_t kCribGain = 30 * kUnitsPerNat;
+
+// The score bonus of a crib letter deciphered as the crib says, units.
+inline constexpr std::int64_t kCribUnits = 25 * kUnitsPerNat;
+
 // The sample, its occurrences by cipher letter, and one key length: what every search at
 // that length shares (read-only).
 struct SearchSpace {
-  SearchSpace(const Model& model, const Letters& cipher, int key_len);
+  SearchSpace(const Model& model, const Letters& cipher, int key_len, const Knowns* knowns = nullptr);
   const Model& model;
   const std::int16_t* table;                     // the order-kOrder table
   Letters cipher;
   int key_len;
   std::array<std::vector<std::int32_t>, kLetters> where;  // positions of each cipher letter
   std::vector<std::array<int, kLetters>> column_counts;   // per column, count of each cipher letter
+
+  // Known alphabet positions: cipher letter -> the position it must keep (-1: free).
+  std::array<int, kLetters> fixed{};
+  std::vector<int> movable;       // the cipher letters whose position is free, ascending
+  bool any_fixed = false;         // some position is known: the alphabet's rotation is fixed
+  // The cribs' places: each crib may stand at one of its places (one when its place is
+  // known; those where its letters could stand under one key, when not).
+  std::vector<std::vector<CribMark>> marks;  // per sample position, the crib letters there
+  std::vector<int> place_crib;               // place -> its crib
+  std::vector<std::int32_t> place_start;     // place -> its first sample position
+  int cribs = 0;                             // cribs with at least one place
+  std::vector<std::vector<ColumnCrib>> column_cribs;  // per column, the letters of cribs of one place
+  bool can_swap(int a, int b) const { return fixed[a] < 0 && fixed[b] < 0; }
 };
+
+// The places in `cipher` where `crib` may stand at key length `key_len`: its given place,
+// or every place where the same plain letter in one column meets the same cipher letter
+// and different plain letters different ones.
+std::vector<std::int32_t> crib_places(const Letters& cipher, int key_len, const Crib& crib);
+
+// Puts the known alphabet positions in place in (key, pos): the rotation that keeps most
+// of them where they are (when `turn`; a key given stays as it is), then each known
+// letter swapped into its position.
+void impose_known(const SearchSpace& space, std::vector<int>& key, Positions& pos, bool turn = true);
 
 // A key and an alphabet (as positions) with the decipherment they give.
 class Decipherment {
@@ -33,12 +83,14 @@ class Decipherment {
   Decipherment(const SearchSpace& space, const std::vector<int>& key, const Positions& pos);
 
   std::int64_t sum() const { return sum_; }            // full-context log-probability, units
+  std::int64_t bonus() const { return bonus_; }        // the cribs' bonus, units
+  std::int64_t value() const { return sum_ + bonus_; } // what the search maximises
   const std::vector<int>& key() const { return key_; }
   const Positions& pos() const { return pos_; }
   const Letters& plain() const { return plain_; }
   const SearchSpace& space() const { return *space_; }
 
-  // Each try_ makes a move and returns the score change; accept() keeps it, reject()
+  // Each try_ makes a move and returns the change of value(); accept() keeps it, reject()
   // undoes it. One move is pending at a time.
   // Swaps the alphabet positions of cipher letters a and b.
   std::int64_t try_swap(int a, int b);
@@ -53,12 +105,17 @@ class Decipherment {
   // Applies the new letters of the touched positions and returns the score change.
   std::int64_t apply_touched();
   std::int64_t window_sum() const;
+  // Counts the crib letters the touched positions gain or lose; returns the bonus change.
+  std::int64_t count_cribs();
+  std::int64_t crib_bonus() const;
 
   const SearchSpace* space_;
   std::vector<int> key_;
   Positions pos_;
   Letters plain_;
   std::int64_t sum_ = 0;
+  std::int64_t bonus_ = 0;
+  std::vector<int> matched_;           // per crib place, its letters deciphered right
 
   // The move tried last: what it changes, and the old letters to restore.
   enum class Move { none, swap, key, shift } move_ = Move::none;
@@ -67,6 +124,8 @@ class Decipherment {
   std::int64_t delta_ = 0;
   std::vector<std::int32_t> touched_;  // positions the move changes, ascending
   std::vector<std::uint8_t> old_;      // their letters before it
+  std::int64_t bonus_delta_ = 0;
+  std::vector<std::int32_t> matched_change_;  // places whose count the move changed, +1 / -1 coded as 2p / 2p+1
 };
 
 // Adds to gain[c][q] the single-letter log-likelihood of the letters that cipher letter c
@@ -84,6 +143,11 @@ struct AnnealPlan {
   bool fixed_key = false;      // the key was given: only the alphabet moves
   bool fixed_alphabet = false; // the alphabet was given: only the key moves
 };
+
+// Puts the letters of the cribs of one place where the key says they decipher as the
+// crib: each of their cipher letters swapped into position (plain letter + key letter of
+// its column), unless a known position or an earlier crib letter holds it.
+void impose_cribs(const SearchSpace& space, const std::vector<int>& key, Positions& pos);
 
 // Anneals a state: swaps of alphabet letters, changes of one key letter and shifts of a
 // run of key letters, accepted by the Metropolis rule under a falling temperature; then

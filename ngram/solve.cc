@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "ngram/key_beam.h"
 #include "ngram/length_search.h"
 #include "ngram/search.h"
 #include "ngram/solver.h"
@@ -21,6 +22,11 @@ using Clock = std::chrono::steady_clock;
 // should not cost every dictionary.
 constexpr std::size_t kWordColumns = 150;
 constexpr std::size_t kWordLengths = 3;
+
+// The places a crib of unknown place is tried at, after the first searches.
+constexpr std::size_t kCribTries = 4;
+// The width of the beam that ranks those places.
+constexpr int kCribBeam = 16;
 
 Alphabet alphabet_of(const Positions& pos) {
   Alphabet a{};
@@ -52,6 +58,18 @@ struct KeyLengths {
 std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sample, const SolveOptions& options) {
   KeyLengths k{std::max(1, options.min_key_len), std::min(kMaxKeyLen, options.max_key_len)};
   bool bad = model.empty() || (options.alphabet && !valid_alphabet(*options.alphabet));
+  if (options.known_alphabet) {
+    std::array<bool, kLetters> seen{};
+    for (const int l : *options.known_alphabet) {
+      if (l < 0) continue;
+      bad = bad || l >= kLetters || seen[std::size_t(l)];
+      if (l < kLetters) seen[std::size_t(l)] = true;
+    }
+  }
+  for (const Crib& c : options.cribs) {
+    bad = bad || c.letters.empty();
+    for (const int l : c.letters) bad = bad || l < 0 || l >= kLetters;
+  }
   if (options.key) {
     k.lo = k.hi = int(options.key->size());
     for (int l : *options.key) bad = bad || l < 0 || l >= kLetters;
@@ -111,7 +129,12 @@ class Solving {
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
         solved_(solved_units(model, sample.size())) {
     if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet);
+    else if (options.known_alphabet) knowns_.position = *options.known_alphabet;
+    knowns_.cribs = options.cribs;
   }
+
+  // What is known besides the ciphertext, for the searches' spaces.
+  const Knowns& knowns() const { return knowns_; }
 
   // Searches the lengths in order, with the key words where they are due, until one
   // looks solved; returns every search that found something.
@@ -173,7 +196,7 @@ class Solving {
   // those planned, from 1).
   void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
     const int len = at.len;
-    const SearchSpace space(model_, sample_, len);
+    const SearchSpace space(model_, sample_, len, &knowns_);
     const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
     LengthProgress hear;
     if (options_.progress) {
@@ -231,6 +254,7 @@ class Solving {
   const double windows_;  // the full-context windows of the sample
   const double solved_;   // the search's "looks solved", units a window
   std::optional<Positions> given_alphabet_;
+  Knowns knowns_;
   double planned_ = 0;     // the effort of all the searches planned
   double before_ = 0;      // of the searches before the one under way
   int planned_steps_ = 0;
@@ -253,9 +277,9 @@ struct Pooled {
 
 // The best's single-move neighbours (a swap of two alphabet letters, or one key letter
 // changed, as far as each is free), at most `count` of them, those that lose least first.
-std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const Pooled& best, bool key_free,
-                               bool alphabet_free, std::size_t count) {
-  const SearchSpace space(model, sample, best.key_len);
+std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const Knowns& knowns, const Pooled& best,
+                               bool key_free, bool alphabet_free, std::size_t count) {
+  const SearchSpace space(model, sample, best.key_len, &knowns);
   Decipherment s(space, best.key, best.pos);
   struct Move {
     std::int64_t delta;
@@ -267,6 +291,7 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
     for (int a = 0; a < kLetters; ++a)
       for (int b = a + 1; b < kLetters; ++b) {
         if (space.where[a].empty() && space.where[b].empty()) continue;  // changes nothing
+        if (!space.can_swap(a, b)) continue;                              // a known position
         moves.push_back({s.try_swap(a, b), true, a, b});
         s.reject();
       }
@@ -295,10 +320,11 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
 // Up to `top` candidates with different decipherments follow it, by score, from every
 // length's best, every finalist's end and the best's nearest neighbours; one that scores
 // above the best lost to it on the charge for its longer key and is left out.
-std::vector<Candidate> ranked_candidates(const Model& model, const Letters& sample, std::vector<PerLength>& done,
-                                         int top, int lo, bool key_free, bool alphabet_free) {
+std::vector<Candidate> ranked_candidates(const Model& model, const Letters& sample, const Knowns& knowns,
+                                         std::vector<PerLength>& done, int top, int lo, bool key_free,
+                                         bool alphabet_free) {
   const double charge = std::log(double(kLetters));
-  auto merit = [&](const PerLength& p) { return double(p.found.sum) / kUnitsPerNat - charge * (p.key_len - 1); };
+  auto merit = [&](const PerLength& p) { return double(p.found.value) / kUnitsPerNat - charge * (p.key_len - 1); };
   std::stable_sort(done.begin(), done.end(), [&](const PerLength& a, const PerLength& b) { return merit(a) > merit(b); });
   std::vector<Pooled> pool;
   for (const PerLength& p : done) pool.push_back({p.key_len, p.found.key, p.found.pos, p.from_words});
@@ -309,7 +335,7 @@ std::vector<Candidate> ranked_candidates(const Model& model, const Letters& samp
         key.resize(std::size_t(key_period(key, lo)));
         pool.push_back({int(key.size()), std::move(key), e.pos, p.from_words});
       }
-    for (Pooled& n : neighbours(model, sample, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
+    for (Pooled& n : neighbours(model, sample, knowns, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
       pool.push_back(std::move(n));
   }
   std::vector<Candidate> out;
@@ -334,15 +360,23 @@ std::vector<Candidate> ranked_candidates(const Model& model, const Letters& samp
 
 // For each position of the best alphabet: what the sample loses by the cheapest swap of
 // its letter with another, and that rival's position.
-void measure_confidence(const Model& model, const Letters& sample, const Positions& pos, SolveResult& result) {
-  const SearchSpace space(model, sample, result.best.key_len);
+void measure_confidence(const Model& model, const Letters& sample, const Knowns& knowns, const Positions& pos,
+                        SolveResult& result) {
+  Knowns alphabet_only;
+  alphabet_only.position = knowns.position;
+  const SearchSpace space(model, sample, result.best.key_len, &alphabet_only);
   Decipherment s(space, result.best.key, pos);
   for (int q = 0; q < kLetters; ++q) {
     const int a = result.best.alphabet[q];
     std::int64_t least = INT64_MAX;
     int rival = q;
+    if (space.fixed[a] >= 0) {  // known: nothing to be unsure of
+      result.confidence[q] = 0;
+      result.rival[q] = q;
+      continue;
+    }
     for (int b = 0; b < kLetters; ++b) {
-      if (b == a) continue;
+      if (b == a || !space.can_swap(a, b)) continue;
       const std::int64_t loss = -s.try_swap(a, b);
       s.reject();
       if (loss < least) {
@@ -361,6 +395,75 @@ void note_agreement(const Letters& sample, const LengthResult& found, SolveResul
   result.restarts = found.restarts;
   result.agreeing = found.near;
   if (found.runner_up) result.margin = double(found.sum - *found.runner_up) / kUnitsPerNat / windows;
+}
+
+// The cribs of unknown place.
+std::vector<Crib> unplaced_cribs(const std::vector<Crib>& cribs) {
+  std::vector<Crib> out;
+  for (const Crib& c : cribs)
+    if (c.at < 0) out.push_back(c);
+  return out;
+}
+
+// Where best's decipherment of the sample holds each crib: at its place, or its first
+// place anywhere when the place is unknown; -1 when not.
+std::vector<long> crib_places_found(const Letters& sample, const Candidate& best, const std::vector<Crib>& cribs) {
+  const Letters plain = decipher(sample, best.key, best.alphabet);
+  std::vector<long> out;
+  for (const Crib& c : cribs) {
+    const Letters word(c.letters.begin(), c.letters.end());
+    long found = -1;
+    if (c.at >= 0) {
+      if (std::size_t(c.at) + word.size() <= plain.size() &&
+          std::equal(word.begin(), word.end(), plain.begin() + c.at))
+        found = c.at;
+    } else if (const auto it = std::search(plain.begin(), plain.end(), word.begin(), word.end()); it != plain.end()) {
+      found = long(it - plain.begin());
+    }
+    out.push_back(found);
+  }
+  return out;
+}
+
+// Each crib of unknown place tried at the places where it fits the letter statistics
+// best: at each place it may stand, a narrow beam of keys with the crib placed there, the
+// places ranked by the letter pairs of the best key; a full search at the first few,
+// added to the searches done, at the key length of the best search so far.
+void try_crib_places(const Model& model, const Letters& sample, const SolveOptions& placed, Clock::time_point started,
+                     SolveResult& result, std::vector<PerLength>& done, const std::vector<Crib>& unplaced) {
+  const auto lead = std::max_element(done.begin(), done.end(), [](const PerLength& a, const PerLength& b) {
+    return double(a.found.value) / kUnitsPerNat - std::log(double(kLetters)) * a.key_len <
+           double(b.found.value) / kUnitsPerNat - std::log(double(kLetters)) * b.key_len;
+  });
+  const int len = lead->key_len;
+  const int threads = std::max(1, placed.threads);
+  for (std::size_t u = 0; u < unplaced.size(); ++u) {
+    const Crib& crib = unplaced[u];
+    const std::vector<std::int32_t> places = crib_places(sample, len, crib);
+    std::vector<std::int64_t> rank(places.size(), INT64_MIN);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      if (placed.stop && placed.stop->load()) return;
+      Knowns at;
+      if (!placed.alphabet && placed.known_alphabet) at.position = *placed.known_alphabet;
+      at.cribs = placed.cribs;
+      at.cribs.push_back({crib.letters, long(places[k])});
+      const SearchSpace space(model, sample, len, &at);
+      for (const BeamKey& b : key_beam(space, kCribBeam, 0, threads)) rank[k] = std::max(rank[k], b.pairs);
+    }
+    std::vector<std::size_t> order(places.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank[a] > rank[b]; });
+    for (std::size_t k = 0; k < order.size() && k < kCribTries; ++k) {
+      if (placed.stop && placed.stop->load()) return;
+      SolveOptions at = placed;
+      at.cribs.push_back({crib.letters, long(places[order[k]])});
+      at.seed = mix64(placed.seed ^ (std::uint64_t(places[order[k]]) << 20) ^ u);
+      at.progress = {};
+      at.key_words = {};
+      KeyLengths only{len, len};
+      for (PerLength& p : Solving(model, sample, at, only, started, result).search({len})) done.push_back(std::move(p));
+    }
+  }
 }
 
 }  // namespace
@@ -383,15 +486,33 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   }
   const std::vector<int> lengths =
       options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi);
-  std::vector<PerLength> done = Solving(model, sample, options, *range, started, result).search(lengths);
+  // The cribs of unknown place wait for a first decipherment that says where to try them.
+  SolveOptions placed = options;
+  placed.cribs.clear();
+  for (const Crib& c : options.cribs)
+    if (c.at >= 0) placed.cribs.push_back(c);
+  std::vector<PerLength> done = Solving(model, sample, placed, *range, started, result).search(lengths);
+  if (!done.empty() && placed.cribs.size() < options.cribs.size())
+    try_crib_places(model, sample, placed, started, result, done, unplaced_cribs(options.cribs));
   if (options.stop && options.stop->load()) result.status = SolveStatus::stopped;
   if (done.empty()) return result;
 
-  result.top = ranked_candidates(model, sample, done, options.top, range->lo, !options.key, !options.alphabet);
+  // Every search judged by every crib, wherever it may stand.
+  Knowns knowns;
+  if (!options.alphabet && options.known_alphabet) knowns.position = *options.known_alphabet;
+  knowns.cribs = options.cribs;
+  if (!options.cribs.empty())
+    for (PerLength& p : done) {
+      const SearchSpace space(model, sample, p.key_len, &knowns);
+      p.found.value = Decipherment(space, p.found.key, p.found.pos).value();
+    }
+  result.top =
+      ranked_candidates(model, sample, knowns, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();
   result.degenerate = degeneracy(model, sample, result.ic, result.best.score);
   note_agreement(sample, done.front().found, result);
-  if (!options.alphabet) measure_confidence(model, sample, done.front().found.pos, result);
+  if (!options.alphabet) measure_confidence(model, sample, knowns, done.front().found.pos, result);
+  result.crib_found = crib_places_found(sample, result.best, options.cribs);
   result.elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   return result;
 }

@@ -82,12 +82,24 @@ struct Progress {
                             // planned effort; never falls, and 1 at the end
 };
 
+// A word known to stand in the plaintext: at a known letter of the text, or anywhere.
+struct Crib {
+  std::vector<int> letters;  // letter indices
+  long at = -1;              // the text letter (from 0) of its first letter; -1: place unknown
+};
+
 struct SolveOptions {
   int min_key_len = 1;      // key lengths to consider, within 1..kMaxKeyLen (a given
   int max_key_len = kMaxKeyLen;  // key fixes its own length and overrides these)
   std::optional<std::vector<int>> key;  // the key as letter indices, when given
   std::optional<Alphabet> alphabet;     // the alphabet, when given
   std::optional<Alphabet> plain_alphabet;  // the plaintext alphabet Kp, when given (ciphers that key it)
+  // Alphabet positions known (position -> cipher letter, -1 where unknown): the search
+  // keeps them as they are; ignored when the alphabet is given whole.
+  std::optional<std::array<int, kLetters>> known_alphabet;
+  // Words known to stand in the plaintext: the search favours decipherments holding them
+  // (a crib placed beyond the sample searched is not used).
+  std::vector<Crib> cribs;
   std::uint64_t seed = 0;   // every restart is seeded from this and its number
   int threads = 1;          // worker threads (1 or more); results do not depend on it
   int top = 1;              // how many candidates to return (1 or more)
@@ -184,6 +196,10 @@ struct SolveResult {
   // The alphabet is one built from a dictionary word (ngram/keyword_search.h): a search
   // over far fewer alphabets than a free one, judged as such.
   bool alphabet_from_words = false;
+  // For each crib of SolveOptions::cribs: the sample letter (from 0) where best's
+  // decipherment holds it (at its place, or its first place when the place was not
+  // given), or -1 when it holds it nowhere it may stand.
+  std::vector<long> crib_found;
   std::size_t letters_used = 0;                // letters of the sample searched
   double elapsed = 0;                          // seconds the search took
 };

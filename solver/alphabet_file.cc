@@ -77,8 +77,11 @@ std::string utf8_of(long code) {
 AlphabetLoad read_alphabet_text(std::string_view bytes, std::optional<Encoding> preferred) {
   AlphabetLoad r;
   // morvane's own format: 32 capitals of code page 866 and whatever follows unread.
-  if (bytes.size() >= kLetters &&
-      std::all_of(bytes.begin(), bytes.begin() + kLetters, [](char ch) { return is_letter(static_cast<unsigned char>(ch)); }))
+  const auto letter_or_mark = [](char ch) {
+    return is_letter(static_cast<unsigned char>(ch)) || is_unknown_mark(static_cast<unsigned char>(ch));
+  };
+  if (bytes.size() >= kLetters && std::all_of(bytes.begin(), bytes.begin() + kLetters, letter_or_mark) &&
+      !std::all_of(bytes.begin(), bytes.begin() + kLetters, [](char ch) { return is_unknown_mark(ch); }))
     bytes = bytes.substr(0, kLetters);
   else if (!bytes.empty() && bytes.back() == '\n')
     bytes.remove_suffix(1);
@@ -93,6 +96,11 @@ AlphabetLoad read_alphabet_text(std::string_view bytes, std::optional<Encoding> 
     r.position = static_cast<int>(q);
     r.character = utf8_of(c.code);
     r.byte = c.byte;
+    if (is_unknown_mark(c.code)) {
+      r.known[q] = false;
+      ++r.unknown;
+      continue;
+    }
     if (l.index < 0 || (!l.upper && r.encoding != Encoding::utf8)) {
       r.fault = AlphabetFault::not_a_letter;
       return r;
@@ -112,6 +120,18 @@ AlphabetLoad read_alphabet_text(std::string_view bytes, std::optional<Encoding> 
     r.position = 0;
     r.character.clear();
     r.byte = 0;
+  } else if (r.unknown == kLetters) {
+    r.fault = AlphabetFault::no_letter;
+    r.position = 0;
+    r.character.clear();
+    r.byte = 0;
+  } else if (r.unknown == 1) {
+    // One position unknown: the one letter missing belongs there.
+    const auto q = static_cast<std::size_t>(std::find(r.known.begin(), r.known.end(), false) - r.known.begin());
+    for (int l = 0; l < kLetters; ++l)
+      if (first[static_cast<std::size_t>(l)] < 0) r.alphabet[q] = static_cast<std::uint8_t>(l);
+    r.known[q] = true;
+    r.unknown = 0;
   }
   return r;
 }
@@ -170,6 +190,8 @@ std::string alphabet_fault_text(const AlphabetLoad& a) {
                           {a.character, std::to_string(a.first + 1), at})
                    : fill(tr("the letter %1 comes twice (characters %2 and %3); an alphabet is 32 different letters"),
                           {a.character, std::to_string(a.first + 1), at});
+    case AlphabetFault::no_letter:
+      return tr("it marks every position unknown; a partial alphabet gives at least one letter");
     case AlphabetFault::unreadable:
     case AlphabetFault::none: break;
   }

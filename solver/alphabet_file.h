@@ -4,6 +4,7 @@
 // 32 letters; written as morvane's 32 bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace morvane::solver {
 
 using AlphabetArray = AlphabetSymbols;  // position -> cipher letter index
 
-enum class AlphabetFault { none, unreadable, too_short, too_long, not_a_letter, repeated };
+enum class AlphabetFault { none, unreadable, too_short, too_long, not_a_letter, repeated, no_letter };
 
 struct AlphabetLoad {
   AlphabetFault fault = AlphabetFault::none;
@@ -28,8 +29,20 @@ struct AlphabetLoad {
   std::string character;            // that character in UTF-8 ("" when it is none)
   unsigned char byte = 0;           // its first byte
   int first = 0;                    // for repeated: where that letter came first
-  AlphabetArray alphabet{};
+  AlphabetArray alphabet{};        // the letters (0 at an unknown position)
+  // Positions given as unknown (x, _ or ?): false there. A partial alphabet keeps its
+  // known letters and leaves the rest to the search.
+  std::array<bool, kLetters> known = all_known();
+  int unknown = 0;                  // how many positions are unknown
+  static constexpr std::array<bool, kLetters> all_known() {
+    std::array<bool, kLetters> k{};
+    for (bool& b : k) b = true;
+    return k;
+  }
 };
+
+// True for the characters that mark an unknown position of a partial alphabet.
+constexpr bool is_unknown_mark(long code) { return code == 'x' || code == 'X' || code == '_' || code == '?'; }
 
 // Reads the alphabet named by `operand`. An operand that names an existing file is a
 // file; otherwise an operand holding a Cyrillic letter is the alphabet itself, in UTF-8
@@ -38,7 +51,9 @@ struct AlphabetLoad {
 AlphabetLoad load_alphabet(const std::string& operand, Encoding terminal);
 
 // The alphabet in `bytes` (CR bytes already dropped). The 32 bytes of code page 866
-// capitals are morvane's format, and what follows them is not read. Otherwise the text
+// capitals are morvane's format, and what follows them is not read; x, _ or ? in place of
+// a letter marks a position unknown (the 31 letters of an alphabet with one unknown
+// position complete it). Otherwise the text
 // is UTF-8 when it is well-formed and holds more than ASCII, its letters of either case,
 // or else the single-byte encoding that reads the most of its bytes as capitals (code
 // page 866 on a tie), its letters capitals; it holds 32 different letters and at most a

@@ -45,6 +45,8 @@ enum LongOnly : int {
   opt_indicator,
   opt_language,
   opt_alphabet_letters,
+  opt_time_limit,
+  opt_crib,
 };
 
 const option kLongOptions[] = {
@@ -78,6 +80,8 @@ const option kLongOptions[] = {
     {"indicator", required_argument, nullptr, opt_indicator},
     {"language", required_argument, nullptr, opt_language},
     {"alphabet-letters", required_argument, nullptr, opt_alphabet_letters},
+    {"time-limit", required_argument, nullptr, opt_time_limit},
+    {"crib", required_argument, nullptr, opt_crib},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -142,6 +146,8 @@ std::string solving_option_given(const Options& o) {
   if (o.progress) return "--progress";
   if (o.report) return "--report";
   if (o.output_encoding) return "--output-encoding";
+  if (o.time_limit) return "--time-limit";
+  if (!o.cribs.empty()) return "--crib";
   if (o.cipher_given) return "--cipher";
   if (o.encipher) return "--encipher";
   if (o.decipher) return "--decipher";
@@ -167,6 +173,8 @@ std::string search_option_given(const Options& o) {
   if (o.report) return "--report";
   if (o.train) return "--train";
   if (o.model_out) return "--model-out";
+  if (o.time_limit) return "--time-limit";
+  if (!o.cribs.empty()) return "--crib";
   return {};
 }
 
@@ -396,6 +404,18 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
         o.alphabet_letters = p.letters;
         break;
       }
+      case opt_time_limit: {
+        // A plain positive decimal number of seconds, at most a year.
+        double seconds = 0;
+        const bool plain = !arg.empty() && arg.find_first_not_of("0123456789.") == std::string_view::npos;
+        const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), seconds);
+        if (!plain || ec != std::errc() || end != arg.data() + arg.size() || !(seconds > 0) || seconds > kMaxTimeLimit)
+          return fail(fill(tr("--time-limit takes a number of seconds above 0, at most %1, not %2"),
+                           {std::to_string(static_cast<long long>(kMaxTimeLimit)), in_quotes(arg)}));
+        o.time_limit = seconds;
+        break;
+      }
+      case opt_crib: o.cribs.emplace_back(arg); break;
       case 'q': o.quiet = true; break;
       case 'h': r.action = Action::help; return r;
       case 'V': r.action = Action::version; return r;
@@ -460,6 +480,9 @@ std::string help_text() {
       tr("  -a, --alphabet A       the mixed alphabet: the file A (the 32 bytes of code\n"
          "                         page 866 that morvane e/k read, or the 32 letters in any\n"
          "                         of the four encodings), or else the 32 letters typed\n"),
+      tr("      --crib WORD[@N]    a word of the plaintext (may be given again), at\n"
+         "                         letter N of the text (from 1, letters only) or, without\n"
+         "                         @N, anywhere\n"),
       tr("  -m, --model FILE       the n-gram model (default: russian.model in\n"
          "                         $MORVANE_DATA_DIR (or $MORVANE_DICT_DIR), then in the\n"
          "                         installed data folder)\n"),
@@ -490,6 +513,9 @@ std::string help_text() {
       tr("      --top N            list the N best candidates (length, key, score)\n"),
       tr("      --effort X         search X times as hard as by default (0.1 to 100;\n"
          "                         the same seed gives the same result)\n"),
+      tr("      --time-limit S     end the search of each CIPHER after S seconds and go\n"
+         "                         on with the best found by then (status 9 when no\n"
+         "                         search had ended)\n"),
       tr("      --encoding E       read CIPHER as E (utf8, cp1251, koi8-r or cp866), not\n"
          "                         as detected\n"),
       tr("      --output-encoding E  write the plaintext in E (one of the four; default:\n"
@@ -548,7 +574,8 @@ std::string help_text() {
          "  6  an output file is one of the input files\n"
          "  7  a file could not be read or written, or the input changed while read,\n"
          "     or the run ran out of memory or threads\n"
-         "  8  the plaintext's file in the output folder exists already (see --force)\n"),
+         "  8  the plaintext's file in the output folder exists already (see --force)\n"
+         "  9  the time limit ended the search before any search had ended\n"),
       tr("Several CIPHERs end with the highest of their statuses. A bad command line,\n"
          "model, key or alphabet stops the run at once; any other failure of one\n"
          "CIPHER is reported and the others go on.\n"),

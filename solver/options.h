@@ -54,6 +54,8 @@ struct Options {
   std::optional<std::string> alphabet_word;        // --alphabet-word WORD (Kc, or Quagmire III's K)
   std::optional<std::string> plain_alphabet_word;  // --plain-alphabet-word WORD (Kp)
   std::optional<std::string> indicator;            // --indicator WORD: a Quagmire's key by its indicator
+  std::optional<double> time_limit;        // --time-limit SECONDS: the search of each CIPHER ends by then
+  std::vector<std::string> cribs;          // --crib WORD or WORD@N, as typed
 };
 
 enum class Action { run, help, version, usage_error };
@@ -70,6 +72,9 @@ inline constexpr int kMaxTop = 100;
 // The range of --effort.
 inline constexpr double kMinEffort = 0.1;
 inline constexpr double kMaxEffort = 100;
+
+// The longest --time-limit, seconds (a year).
+inline constexpr double kMaxTimeLimit = 366.0 * 24 * 3600;
 
 // The plaintext file of `cipher` in the output folder `dir`: its base name there
 // ("stdin.txt" for standard input).

@@ -7,6 +7,7 @@
 #include "solver/report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -96,7 +97,7 @@ void key_section(Xml& x, const RunRecord& r) {
   x.close().nl();
   x.leaf("dt", embedded::rotation_label);
   x.open("dd").attr("id", "rotation").attr("data-rotation", r.rotation.shift).text(embedded::rotation_note).text(" ");
-  if (r.key_given || r.alphabet_given) {
+  if (r.key_given || r.alphabet_given || r.alphabet_partial) {
     x.text("Показан поворот, заданный ключом или алфавитом.");
   } else if (r.rotation.found == DictionaryFound::found) {
     x.text("Показан поворот, при котором ключевое слово есть в словаре")
@@ -108,6 +109,32 @@ void key_section(Xml& x, const RunRecord& r) {
   x.leaf("dt", embedded::alphabet_label);
   x.open("dd").attr("id", "alphabet-line").attr("class", "mono").attr("data-alphabet", alphabet).text(alphabet)
       .text(r.alphabet_given ? " (задан)" : "").close().nl();
+  if (r.alphabet_partial) {
+    // The positions of a partial alphabet given, from 1.
+    std::string given;
+    int count = 0;
+    for (int q = 0; q < kLetters; ++q)
+      if (r.alphabet_known[static_cast<std::size_t>(q)]) given += (count++ ? ", " : "") + std::to_string(q + 1);
+    x.leaf("dt", "Заданные позиции алфавита");
+    x.open("dd").attr("id", "alphabet-given").attr("data-count", count).text(given).close().nl();
+  }
+  for (const RunRecord::CribShown& c : r.cribs) {
+    x.leaf("dt", "Подсказка");
+    x.open("dd").attr("class", "crib").attr("data-word", c.word).attr("data-at", c.at + 1).attr("data-found", c.found + 1)
+        .open("span").attr("class", "mono").text(c.word).close()
+        .text(c.found >= 0 ? " — с буквы " + std::to_string(c.found + 1) + (c.at >= 0 ? ", как задано" : "")
+                           : c.at >= 0 ? " — не удалось поместить с буквы " + std::to_string(c.at + 1)
+                                       : " — не удалось поместить в просмотренные буквы")
+        .close().nl();
+  }
+  if (r.time_limited) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.3f", r.time_limit);
+    x.leaf("dt", "Поиск");
+    x.open("dd").attr("id", "time-limited").attr("data-time-limit", std::string(limit))
+        .text("прерван ограничением времени " + std::string(limit) + " с; показано лучшее найденное к тому времени")
+        .close().nl();
+  }
   x.close().nl();
   if (!r.key_given && !r.key_confidence.empty()) {
     x.open("p").attr("class", "note").text(embedded::key_letters_note).close().nl();

@@ -16,6 +16,7 @@ const char* dictionary_code(DictionaryFound d) {
 
 bool is_unsure(const RunRecord& r, int position) {
   if (r.alphabet_given || position < 0 || position >= kLetters) return false;
+  if (r.alphabet_partial && r.alphabet_known[static_cast<std::size_t>(position)]) return false;  // given
   // A figure that is no number is no sign of a sure letter.
   return !(over_sample(r, r.confidence[static_cast<std::size_t>(position)]) >= kUnsureBelowNats);
 }

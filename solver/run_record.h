@@ -95,6 +95,19 @@ struct RunRecord {
   bool alphabet_given = false;
   std::string alphabet_word;                   // the dictionary word the alphabet is built from
                                                // (UTF-8), empty when it is none's
+  // A partial alphabet given: the positions it gave (the others were searched).
+  bool alphabet_partial = false;
+  std::array<bool, kLetters> alphabet_known{};
+  // The cribs given: the word (UTF-8 capitals), the letter (from 0) it was given at (-1:
+  // anywhere), and where the plaintext holds it (-1: nowhere it may stand).
+  struct CribShown {
+    std::string word;
+    long at = -1;
+    long found = -1;
+  };
+  std::vector<CribShown> cribs;
+  double time_limit = 0;         // --time-limit, seconds (0: none)
+  bool time_limited = false;     // the time limit cut the search
   Rotation rotation;
   std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
   std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap

@@ -1,10 +1,14 @@
 // Breaking a ciphertext, as a sequence of steps: the inputs checked before anything is
 // written, the first pass over the text, the search, the second pass into the outputs,
 // the summary, and the commit that puts every output in place only when all are whole.
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "ngram/family.h"
 #include "ngram/key_margins.h"
@@ -184,6 +188,10 @@ struct Run {
   std::optional<std::vector<int>> key;
   std::string model_file;
   std::optional<AlphabetArray> alphabet;
+  std::optional<std::array<int, kLetters>> known_alphabet;  // a partial alphabet: -1 where unknown
+  std::vector<ngram::Crib> cribs;
+  std::vector<std::string> crib_words;  // each crib's letters, UTF-8 capitals
+  bool time_limited = false;  // the time limit cut the search
   ngram::Model model;
   Input input;
   Scanner scanner{ngram::kMaxSampleLetters};
@@ -316,7 +324,15 @@ std::optional<Status> load_inputs(Run& run) {
   if (o.alphabet) {
     const AlphabetLoad a = load_alphabet(*o.alphabet, terminal_encoding());
     if (a.fault != AlphabetFault::none) return alphabet_error(*o.alphabet, a);
-    run.alphabet = a.alphabet;
+    if (a.unknown == 0) {
+      run.alphabet = a.alphabet;
+    } else {
+      std::array<int, kLetters> known{};
+      for (int q = 0; q < kLetters; ++q)
+        known[static_cast<std::size_t>(q)] =
+            a.known[static_cast<std::size_t>(q)] ? a.alphabet[static_cast<std::size_t>(q)] : -1;
+      run.known_alphabet = known;
+    }
   }
   if (const ngram::ModelLoad m = ngram::load_model(run.model_file, run.model); m.status != ngram::ModelStatus::ok) {
     if (m.status == ngram::ModelStatus::missing)
@@ -375,6 +391,47 @@ std::optional<Status> read_first_pass(Run& run) {
   return std::nullopt;
 }
 
+// The cribs given: each a word of letters, at a letter of the text or anywhere, that fits
+// in the text.
+std::optional<Status> check_cribs(Run& run) {
+  const std::size_t letters = run.letters->letters;
+  for (const std::string& given : run.o.cribs) {
+    const std::size_t at_sign = given.rfind('@');
+    const std::string word = at_sign == std::string::npos ? given : given.substr(0, at_sign);
+    ngram::Crib crib;
+    if (at_sign != std::string::npos) {
+      const std::string n = given.substr(at_sign + 1);
+      long long place = 0;
+      const bool digits = !n.empty() && n.size() <= 18 && n.find_first_not_of("0123456789") == std::string::npos;
+      if (digits) place = std::stoll(n);
+      if (!digits || place < 1) {
+        fail_usage(fill(tr("--crib %1: the place after @ is a letter number from 1"), {in_quotes(given)}));
+        return Status::usage;
+      }
+      crib.at = static_cast<long>(place - 1);
+    }
+    const std::optional<std::vector<int>> parsed = word.empty() ? std::nullopt : parse_key_word(word);
+    if (!parsed || parsed->empty()) {
+      fail_usage(fill(tr("--crib %1: the word is not letters (%2)"), {in_quotes(given), letters_note(run.said)}));
+      return Status::usage;
+    }
+    crib.letters = *parsed;
+    if (crib.letters.size() > letters) {
+      fail_usage(fill(tr("--crib %1: the word has %2 letters, the text only %3"),
+                      {in_quotes(given), std::to_string(crib.letters.size()), std::to_string(letters)}));
+      return Status::usage;
+    }
+    if (crib.at >= 0 && static_cast<std::size_t>(crib.at) + crib.letters.size() > letters) {
+      fail_usage(fill(tr("--crib %1: the word does not fit at letter %2 of a text of %3 letters"),
+                      {in_quotes(given), std::to_string(crib.at + 1), std::to_string(letters)}));
+      return Status::usage;
+    }
+    run.crib_words.push_back(utf8_letters(crib.letters));
+    run.cribs.push_back(std::move(crib));
+  }
+  return std::nullopt;
+}
+
 // The output files are made before the search, so that one that cannot be costs no time.
 std::optional<Status> open_outputs(Run& run) {
   if (run.plan.new_file_only && run.plain.name && file_id(*run.plain.name).exists) {
@@ -416,6 +473,8 @@ std::optional<Status> run_search(Run& run) {
   so.max_key_len = o.key_len_given ? o.max_key_len : ngram::kMaxFamilyKeyLen;
   so.key = run.key;
   so.alphabet = run.alphabet;
+  so.known_alphabet = run.known_alphabet;
+  so.cribs = run.cribs;
   so.seed = o.seed.value_or(drawn_seed());
   so.threads = o.threads > 0 ? o.threads : cpu_count();
   so.top = o.top;
@@ -430,8 +489,46 @@ std::optional<Status> run_search(Run& run) {
   const ngram::Letters& sample = run.letters->sample;
   // An interrupt during the search ends it with the best found so far, which is shown;
   // then the run ends by the signal, every file as it was.
+  // A time limit stops the search the same way, from a watcher that also passes an
+  // interrupt on; the run then goes on with the best found by then.
   const InterruptCatch interrupt;
-  so.stop = &interrupt.flag();
+  std::atomic<bool> stop{false};
+  std::atomic<bool> time_up{false};
+  so.stop = &stop;
+  // The watcher ends with the search, however the search ends (an exception too).
+  struct Watcher {
+    std::mutex watch;
+    std::condition_variable searched;
+    bool done = false;
+    std::thread thread;
+    ~Watcher() {
+      if (!thread.joinable()) return;
+      {
+        const std::lock_guard<std::mutex> lock(watch);
+        done = true;
+      }
+      searched.notify_all();
+      thread.join();
+    }
+  };
+  std::optional<Watcher> watcher;
+  if (run.search) {
+    const auto deadline = o.time_limit ? std::chrono::steady_clock::now() +
+                                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(*o.time_limit))
+                                       : std::chrono::steady_clock::time_point::max();
+    Watcher& w = watcher.emplace();
+    w.thread = std::thread([&w, &interrupt, &stop, &time_up, deadline] {
+      std::unique_lock<std::mutex> lock(w.watch);
+      while (!w.done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (interrupt.flag().load()) stop = true;
+        if (now >= deadline) time_up = true, stop = true;
+        if (stop) break;
+        w.searched.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)));
+      }
+    });
+  }
   if (run.search) {
     ngram::FamilyResult found = ngram::solve_family(run.model, sample, o.cipher_kind, so);
     run.result = std::move(found.result);
@@ -444,10 +541,17 @@ std::optional<Status> run_search(Run& run) {
                                 run.alphabet.value_or(ngram::straight_alphabet()));
     run.found_as = kind;
   }
+  watcher.reset();
   progress.clear();
   if (interrupt.signal() != 0) {
     say_interrupted(run.input_name, run.result, sample);
     interrupt.end_run();
+  }
+  run.time_limited = time_up && run.result.status == ngram::SolveStatus::stopped;
+  if (run.time_limited && run.result.best.key_len == 0) {
+    fail(fill(tr("the time limit of %1 s ended the search of %2 before any search had ended; nothing written"),
+              {fixed(*o.time_limit, 3), run.input_name}));
+    return Status::time_up;
   }
   if (run.result.status == ngram::SolveStatus::too_short) {
     fail(fill(tr("%1 holds too few letters to break the cipher: at least %2 are needed; nothing written"),
@@ -466,8 +570,9 @@ std::optional<Status> run_search(Run& run) {
     return score >= threshold && (run.search ? ngram::degeneracy(run.model, sample, run.result.ic, score)
                                              : run.result.degenerate) == ngram::Degeneracy::none;
   };
-  run.shown_solution =
-      shown(run.result, !run.key && !run.alphabet && run.result.best.cipher == CipherKind::quagmire2, confident);
+  run.shown_solution = shown(
+      run.result, !run.key && !run.alphabet && !run.known_alphabet && run.result.best.cipher == CipherKind::quagmire2,
+      confident);
   if (!run.shown_solution.top.empty()) run.shown_solution.top.front().confident = run.verdict.confirmed;
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;
@@ -616,6 +721,15 @@ void fill_summary(Run& run) {
   r.key_given = key.has_value();
   r.key_from_words = best.from_words;
   r.alphabet_given = alphabet.has_value();
+  r.alphabet_partial = run.known_alphabet.has_value();
+  if (run.known_alphabet)
+    for (int q = 0; q < kLetters; ++q)
+      r.alphabet_known[static_cast<std::size_t>(q)] = (*run.known_alphabet)[static_cast<std::size_t>(q)] >= 0;
+  for (std::size_t i = 0; i < run.cribs.size(); ++i)
+    r.cribs.push_back({run.crib_words[i], run.cribs[i].at,
+                       i < result.crib_found.size() ? result.crib_found[i] : -1});
+  r.time_limit = o.time_limit.value_or(0);
+  r.time_limited = run.time_limited;
   for (int q = 0; q < kLetters; ++q) {
     r.alphabet[static_cast<std::size_t>(q)] = best_alphabet[static_cast<std::size_t>(q)];
     // The engine counts nats over the sample; the page and the JSON count them a letter.
@@ -692,7 +806,7 @@ Status solve_one(const Options& o, const SolvePlan& plan, SolveOutcome& out) {
   Run run(o, plan);
   std::optional<Status> failed;
   for (std::optional<Status> (*step)(Run&) : {check_key_word, check_files, load_inputs, read_first_pass,
-                                                open_outputs, run_search, write_second_pass})
+                                                check_cribs, open_outputs, run_search, write_second_pass})
     if ((failed = step(run))) break;
   if (!failed) {
     fill_summary(run);

@@ -14,6 +14,7 @@ enum class Status : int {
   output_is_input = 6,  // an output file is one of the input files
   io_error = 7,       // a file could not be read or written, or the input changed while read
   output_exists = 8,  // the plaintext's file in the output folder exists and --force is not given
+  time_up = 9,        // the time limit ended the search before any search at a key length had ended
 };
 
 inline int exit_code(Status s) { return static_cast<int>(s); }

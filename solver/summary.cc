@@ -71,6 +71,20 @@ std::string dictionary_note(const Summary& s) {
   return tr("not checked");
 }
 
+// The positions of a partial alphabet given, from 1: "1, 2, 5".
+std::string known_positions(const RunRecord& r) {
+  std::string s;
+  for (int q = 0; q < kLetters; ++q)
+    if (r.alphabet_known[static_cast<std::size_t>(q)]) s += (s.empty() ? "" : ", ") + std::to_string(q + 1);
+  return s;
+}
+
+int known_count(const RunRecord& r) {
+  int n = 0;
+  for (const bool k : r.alphabet_known) n += k;
+  return n;
+}
+
 std::string range(int lo, int hi) {
   return lo == hi ? std::to_string(lo) : std::to_string(lo) + "-" + std::to_string(hi);
 }
@@ -105,8 +119,20 @@ std::string summary_text(const Summary& s) {
   if (!r.indicator.empty()) t += fill(tr("indicator:  %1"), {r.indicator}) + "\n";
   if (r.plain_keyed) t += fill(tr("plaintext alphabet: %1"), {letters_utf8(r.plain_alphabet)}) + "\n";
   t += (r.alphabet_given          ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
+        : r.alphabet_partial       ? fill(tr("alphabet:   %1 (%2 positions given: %3)"),
+                                          {alphabet_utf8(r), std::to_string(known_count(r)), known_positions(r)})
         : !r.alphabet_word.empty() ? fill(tr("alphabet:   %1 (built from the word %2)"), {alphabet_utf8(r), r.alphabet_word})
                                    : fill(tr("alphabet:   %1"), {alphabet_utf8(r)})) + "\n";
+  for (const RunRecord::CribShown& c : r.cribs) {
+    const std::string found = std::to_string(c.found + 1), at = std::to_string(c.at + 1);
+    if (c.found >= 0)
+      t += fill(c.at >= 0 ? tr("crib:       %1 at letter %2, as given") : tr("crib:       %1 placed at letter %2"),
+                {c.word, found});
+    else
+      t += c.at >= 0 ? fill(tr("crib:       %1 could not be placed at letter %2"), {c.word, at})
+                     : fill(tr("crib:       %1 could not be placed in the letters searched"), {c.word});
+    t += "\n";
+  }
   t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
             {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
@@ -150,6 +176,8 @@ std::string summary_text(const Summary& s) {
   t += fill(r.threads == 1 ? tr("time:       %1 s, %2 thread") : tr("time:       %1 s, %2 threads"),
             {fixed(r.seconds, 2), std::to_string(r.threads)}) +
        "\n";
+  if (r.time_limited)
+    t += fill(tr("search:     cut by the time limit of %1 s; the best found by then"), {fixed(r.time_limit, 3)}) + "\n";
   return t;
 }
 
@@ -177,6 +205,16 @@ nlohmann::ordered_json summary_json(const Summary& s) {
   std::vector<int> unsure;
   for (int q = 0; q < kLetters; ++q)
     if (is_unsure(r, q)) unsure.push_back(q);
+  // Positions from 0, as "unsure_positions"; every position when the alphabet was given whole.
+  std::vector<int> given_positions;
+  for (int q = 0; q < kLetters; ++q)
+    if (r.alphabet_given || (r.alphabet_partial && r.alphabet_known[static_cast<std::size_t>(q)]))
+      given_positions.push_back(q);
+  json cribs = json::array();
+  for (const RunRecord::CribShown& c : r.cribs)
+    cribs.push_back({{"word", c.word},
+                     {"at", c.at >= 0 ? json(c.at + 1) : json(nullptr)},
+                     {"found_at", c.found >= 0 ? json(c.found + 1) : json(nullptr)}});
   return json{
       {"version", r.version},
       {"status", exit_code(s.status)},
@@ -194,6 +232,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"seed_given", r.seed_given},
       {"threads", r.threads},
       {"seconds", r.seconds},
+      {"time_limit", r.time_limit > 0 ? json(r.time_limit) : json(nullptr)},
+      {"time_limited", r.time_limited},
       {"score", r.score},
       {"threshold", s.threshold},
       {"cipher", r.cipher},
@@ -215,6 +255,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"plain_alphabet_keyed", r.plain_keyed},
       {"tableau", r.tableau},
       {"indicator", r.indicator},
+      {"alphabet_given_positions", given_positions},
+      {"cribs", cribs},
       {"rotation", r.rotation.shift},
       {"dictionary", {{"check", dictionary_code(r.rotation.found)},
                       {"file", r.rotation.dictionary},

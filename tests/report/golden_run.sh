@@ -24,7 +24,7 @@ fi
 # The time: "seconds" in the JSON; the facts row "time" of the page (its value and words).
 mask() {
   sed -e "s|$model|MODEL|g" -e "s|$dict|DICT|g" \
-      -e 's|"seconds":[^,]*,|"seconds":0,|' \
+      -e 's|"seconds":[-0-9.eE+]*|"seconds":0|g' \
       -e 's|<tr data-fact="time" data-value="[^"]*"><th>\([^<]*\)</th><td>[^<]*</td></tr>|<tr data-fact="time" data-value="0"><th>\1</th><td>0</td></tr>|' \
       "$1"
 }
