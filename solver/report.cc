@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "report_copy.h"
 #include "report_css.h"
 #include "solver/report/charts.h"
@@ -84,6 +85,16 @@ void key_section(Xml& x, const RunRecord& r) {
   x.open("section").attr("id", "key").nl();
   x.leaf("h2", embedded::key_heading).nl();
   x.open("dl").attr("class", "key").nl();
+  std::string tried;
+  for (const RunRecord::CipherTried& c : r.ciphers_tried) tried += (tried.empty() ? "" : ", ") + c.name;
+  x.leaf("dt", "Шифр");
+  x.open("dd").attr("id", "cipher").attr("data-cipher", r.cipher).attr("data-found-as", r.cipher_found_as)
+      .attr("data-given", r.cipher_given).open("span").attr("class", "mono").text(r.cipher).close()
+      .text(r.cipher_given ? " (задан)"
+            : r.cipher_found_as != r.cipher
+                ? " (найден поиском " + r.cipher_found_as + "; это простейший шифр с той же расшифровкой; испробованы " + tried + ")"
+                : tried.empty() ? " (найден)" : " (найден; испробованы " + tried + ")")
+      .close().nl();
   x.leaf("dt", embedded::key_len_label);
   x.open("dd").attr("id", "key-len").attr("data-key-len", r.key_len).text(std::to_string(r.key_len))
       .text(r.key_len_given ? " (задана)" : "").close().nl();
@@ -109,6 +120,32 @@ void key_section(Xml& x, const RunRecord& r) {
   x.leaf("dt", embedded::alphabet_label);
   x.open("dd").attr("id", "alphabet-line").attr("class", "mono").attr("data-alphabet", alphabet).text(alphabet)
       .text(r.alphabet_given ? " (задан)" : "").close().nl();
+  if (r.plain_keyed) {
+    std::string plain_alphabet;
+    for (const int letter : r.plain_alphabet) plain_alphabet += report::capital(letter);
+    x.leaf("dt", "Алфавит открытого текста");
+    x.open("dd").attr("id", "plain-alphabet").attr("class", "mono").text(plain_alphabet).close().nl();
+  }
+  if (!r.indicator.empty()) {
+    x.leaf("dt", "Индикатор");
+    x.open("dd").attr("id", "indicator").attr("class", "mono").text(r.indicator).close().nl();
+  }
+  if (!r.tableau.empty()) {
+    // The rows the key selects: under each key letter, the cipher letters of А..Я.
+    std::string straight;
+    for (int q = 0; q < kLetters; ++q) straight += report::capital(q);
+    x.leaf("dt", "Строки таблицы по ключу");
+    x.open("dd").attr("id", "tableau").attr("class", "mono");
+    x.open("div").text("  " + straight).close();
+    std::vector<std::string> key_letters;
+    for (std::size_t at = 0, from = 0; at < r.key_word.size(); from = at) {
+      utf8_next(r.key_word, at);
+      key_letters.push_back(r.key_word.substr(from, at - from));
+    }
+    for (std::size_t i = 0; i < r.tableau.size(); ++i)
+      x.open("div").attr("class", "row").text((i < key_letters.size() ? key_letters[i] : "") + " " + r.tableau[i]).close();
+    x.close().nl();
+  }
   if (r.alphabet_partial) {
     // The positions of a partial alphabet given, from 1.
     std::string given;
