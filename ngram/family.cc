@@ -110,7 +110,7 @@ Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
 std::vector<CipherKind> auto_order() {
   return {CipherKind::gronsfeld, CipherKind::vigenere,         CipherKind::beaufort,
           CipherKind::porta,     CipherKind::vigenere_autokey, CipherKind::beaufort_autokey,
-          CipherKind::quagmire2, CipherKind::quagmire1,        CipherKind::quagmire3};
+          CipherKind::quagmire2, CipherKind::quagmire3,        CipherKind::quagmire1};
 }
 
 namespace {
@@ -228,6 +228,9 @@ SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind,
                      WordAlphabets& words, bool unnamed) {
   switch (kind) {
     case CipherKind::quagmire1:
+      // An unnamed search tries Quagmire I by its free search alone, which breaks it well.
+      if (unnamed) return solve_quagmire(model, cipher, kind, options);
+      return solve_one_keyed(model, cipher, kind, options, words, false);
     case CipherKind::quagmire2: return solve_one_keyed(model, cipher, kind, options, words, false);
     case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options, words, unnamed);
     case CipherKind::quagmire4: return solve_quagmire(model, cipher, kind, options);
