@@ -45,6 +45,36 @@ inline std::vector<std::string> words_of(const std::string& dicts, int len, cons
   return out;
 }
 
+// The items of a comma-separated list, and the same as numbers.
+inline std::vector<std::string> items_of(const char* s) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(item);
+  return out;
+}
+inline std::vector<int> numbers_of(const char* s) {
+  std::vector<int> out;
+  for (const std::string& i : items_of(s)) out.push_back(std::atoi(i.c_str()));
+  return out;
+}
+
+// The words of every dictionary `dicts`/1. .. 16., by length (words[n]: those of n letters).
+inline std::vector<std::vector<std::string>> all_words_of(const std::string& dicts, const char* program) {
+  std::vector<std::vector<std::string>> words(17);
+  for (int len = 1; len <= 16; ++len) words[std::size_t(len)] = words_of(dicts, len, program);
+  return words;
+}
+
+// The model at `path`; one that cannot be loaded ends the benchmark `program`.
+inline ngram::Model model_at(const std::string& path, const char* program) {
+  ngram::Model model;
+  if (const auto r = ngram::load_model(path, model); r.status != ngram::ModelStatus::ok) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), r.message.c_str());
+    std::exit(1);
+  }
+  return model;
+}
+
 // The share (0..1) of the letters of `a` that `b` has alike at the same place.
 inline double right_share(const ngram::Letters& a, const ngram::Letters& b) {
   std::size_t same = 0;

@@ -166,18 +166,11 @@ std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& ci
   KeywordSearchResult found = search_keyword_alphabets(model, sample, words.get(options), k);
   if (!found.found) return std::nullopt;
   if (options.key) found.best.key = *options.key;  // the key stays as given
-  SolveResult r;
+  SolveResult r = keyword_solve_result(found, sample.size());
   r.status = options.stop && options.stop->load() ? SolveStatus::stopped : SolveStatus::ok;
-  r.best = found.best;
-  r.top = {found.best};
   r.ic = free.ic;
   r.lengths = free.lengths;
   r.course = free.course;
-  r.restarts = found.finalists;
-  r.agreeing = found.agreeing;
-  r.margin = found.margin;
-  r.alphabet_from_words = true;
-  r.letters_used = sample.size();
   r.degenerate = degeneracy(model, sample, free.ic, found.best.score);
   r.elapsed = free.elapsed + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;

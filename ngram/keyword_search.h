@@ -39,6 +39,11 @@ KeywordSearchResult search_keyword_alphabets(const Model& model, const Letters& 
                                              const std::vector<Alphabet>& alphabets,
                                              const KeywordSearchOptions& options);
 
+// The figures the verdict reads, of a search over `letters` letters that found `found`: its
+// finalists as the restarts, those that agreed, the margin, and the alphabet marked as one
+// built from a word. The periodic statistics and the course are left for the caller.
+SolveResult keyword_solve_result(const KeywordSearchResult& found, std::size_t letters);
+
 // The distinct keyword alphabets of words (letter indices; a word's repeated letters are
 // dropped, the rest of the alphabet follows in order), in the order of their first word.
 std::vector<Alphabet> keyword_alphabets(const std::vector<std::vector<int>>& words);

@@ -36,12 +36,8 @@ using morvane::CipherKind;
 using morvane::ngram::Letters;
 using morvane::ngram::Rng;
 
-std::vector<std::string> split(const char* s) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  for (std::string item; std::getline(in, item, ',');) out.push_back(item);
-  return out;
-}
+using morvane::bench::items_of;
+using morvane::bench::numbers_of;
 
 std::pair<int, int> range_of(const char* s) {
   int lo = 0, hi = 0;
@@ -78,10 +74,10 @@ int main(int argc, char** argv) {
       case 'm': model_path = optarg; break;
       case 'c': corpus_path = optarg; break;
       case 'd': dicts = optarg; break;
-      case 'C': ciphers = split(optarg); break;
+      case 'C': ciphers = items_of(optarg); break;
       case 'n': {
         sizes.clear();
-        for (const auto& s : split(optarg)) sizes.push_back(std::atoi(s.c_str()));
+        for (const int n : numbers_of(optarg)) sizes.push_back(n);
         break;
       }
       case 'k': keys = range_of(optarg); break;
@@ -98,14 +94,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: family_bench --model FILE --corpus FILE --dicts DIR [options]\n");
     return 2;
   }
-  morvane::ngram::Model model;
-  if (const auto r = morvane::ngram::load_model(model_path, model); r.status != morvane::ngram::ModelStatus::ok) {
-    std::fprintf(stderr, "family_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
-    return 1;
-  }
+  const morvane::ngram::Model model = morvane::bench::model_at(model_path, "family_bench");
   const Letters corpus = morvane::bench::letters_of(morvane::bench::slurp(corpus_path, "family_bench"));
-  std::vector<std::vector<std::string>> words(17);
-  for (int len = 2; len <= 16; ++len) words[std::size_t(len)] = morvane::bench::words_of(dicts, len, "family_bench");
+  const std::vector<std::vector<std::string>> words = morvane::bench::all_words_of(dicts, "family_bench");
 
   std::printf("| cipher | letters | key | solved ≥90%% | mean right | confirmed | confirmed wrong | median s |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");

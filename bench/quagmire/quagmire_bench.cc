@@ -41,18 +41,8 @@ using morvane::CipherKind;
 using morvane::ngram::Letters;
 using morvane::ngram::Rng;
 
-std::vector<std::string> items_of(const char* s) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  for (std::string item; std::getline(in, item, ',');) out.push_back(item);
-  return out;
-}
-
-std::vector<int> numbers_of(const char* s) {
-  std::vector<int> out;
-  for (const std::string& i : items_of(s)) out.push_back(std::atoi(i.c_str()));
-  return out;
-}
+using morvane::bench::items_of;
+using morvane::bench::numbers_of;
 
 std::vector<int> indices_of(const std::string& word) {
   std::vector<int> k;
@@ -108,14 +98,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quagmire_bench --model FILE --corpus FILE --dicts DIR [options]\n");
     return 2;
   }
-  morvane::ngram::Model model;
-  if (const auto r = morvane::ngram::load_model(model_path, model); r.status != morvane::ngram::ModelStatus::ok) {
-    std::fprintf(stderr, "quagmire_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
-    return 1;
-  }
+  const morvane::ngram::Model model = morvane::bench::model_at(model_path, "quagmire_bench");
   const Letters corpus = morvane::bench::letters_of(morvane::bench::slurp(corpus_path, "quagmire_bench"));
-  std::vector<std::vector<std::string>> words(17);
-  for (int l = 1; l <= 16; ++l) words[std::size_t(l)] = morvane::bench::words_of(dicts, l, "quagmire_bench");
+  const std::vector<std::vector<std::string>> words = morvane::bench::all_words_of(dicts, "quagmire_bench");
 
   std::printf("| cipher | letters | right ≥90%% | mean right | confirmed (right) | median s |\n");
   std::printf("|---|---:|---:|---:|---:|---:|\n");

@@ -48,12 +48,7 @@ std::string bytes_of(const Letters& l) {
   return s;
 }
 
-std::vector<int> list_of(const char* s) {
-  std::vector<int> out;
-  std::stringstream in(s);
-  for (std::string item; std::getline(in, item, ',');) out.push_back(std::atoi(item.c_str()));
-  return out;
-}
+using morvane::bench::numbers_of;
 
 std::vector<std::string> words_of(const std::string& dicts, int len) {
   return morvane::bench::words_of(dicts, len, "solve_bench");
@@ -110,8 +105,8 @@ int main(int argc, char** argv) {
       case 'm': model_path = optarg; break;
       case 'c': corpus_path = optarg; break;
       case 'd': dicts = optarg; break;
-      case 'n': sizes = list_of(optarg); break;
-      case 'k': keys = list_of(optarg); break;
+      case 'n': sizes = numbers_of(optarg); break;
+      case 'k': keys = numbers_of(optarg); break;
       case 't': texts = std::atoi(optarg); break;
       case 'j': threads = std::atoi(optarg); break;
       case 'e': effort = std::atof(optarg); break;

@@ -70,14 +70,7 @@ TEST(KeywordSearch, FindsTheAlphabetOfAWordAmongDecoysOnShortProse) {
     EXPECT_EQ(r.best.key, c.key);
     EXPECT_GE(share_right(decipher(cipher, r.best.key, r.best.alphabet), plain), 0.99);
     // Judged as a search over few alphabets, it is confirmed.
-    SolveResult result;
-    result.best = r.best;
-    result.restarts = r.finalists;
-    result.agreeing = r.agreeing;
-    result.margin = r.margin;
-    result.alphabet_from_words = true;
-    result.letters_used = cipher.size();
-    EXPECT_TRUE(judge(model, result, {}).confirmed) << r.best.score - model.typical_random();
+    EXPECT_TRUE(judge(model, keyword_solve_result(r, cipher.size()), {}).confirmed) << r.best.score - model.typical_random();
   }
 }
 
@@ -97,14 +90,7 @@ TEST(KeywordSearch, RandomLettersAreNotConfirmedAndThreadsDoNotChangeTheResult) 
   ASSERT_TRUE(one.found);
   EXPECT_EQ(one.best.key, three.best.key);
   EXPECT_EQ(one.best.alphabet, three.best.alphabet);
-  SolveResult result;
-  result.best = one.best;
-  result.restarts = one.finalists;
-  result.agreeing = one.agreeing;
-  result.margin = one.margin;
-  result.alphabet_from_words = true;
-  result.letters_used = cipher.size();
-  EXPECT_FALSE(judge(model, result, {}).confirmed);
+  EXPECT_FALSE(judge(model, keyword_solve_result(one, cipher.size()), {}).confirmed);
 }
 
 }  // namespace
