@@ -110,7 +110,8 @@ Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
 std::vector<CipherKind> auto_order() {
   return {CipherKind::gronsfeld, CipherKind::vigenere,         CipherKind::beaufort,
           CipherKind::porta,     CipherKind::vigenere_autokey, CipherKind::beaufort_autokey,
-          CipherKind::quagmire2, CipherKind::quagmire3,        CipherKind::quagmire1};
+          CipherKind::quagmire2, CipherKind::quagmire1,        CipherKind::quagmire2,
+          CipherKind::quagmire3};
 }
 
 namespace {
@@ -178,11 +179,9 @@ std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& ci
 
 // A Quagmire of one keyed alphabet: the free search, then, for a short text it does not
 // confirm, the alphabets built from the dictionary's words.
-// Quagmire III's free search seldom breaks a text without its alphabet: an unnamed cipher
-// is tried as one by the keyword alphabets alone.
 SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
-                            WordAlphabets& words, bool words_only) {
-  if (words_only && options.key_words && !options.alphabet) {
+                            WordAlphabets& words, Search search) {
+  if (search == Search::words) {
     SolveResult none;
     none.ic = periodic_ic(Letters(cipher.begin(), cipher.begin() + std::ptrdiff_t(std::min(cipher.size(), kMaxSampleLetters))));
     none.letters_used = std::min(cipher.size(), kMaxSampleLetters);
@@ -190,7 +189,7 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
       none.status = SolveStatus::too_short;
       return none;
     }
-    if (none.letters_used <= kKeywordLetters)
+    if (none.letters_used <= kKeywordLetters && options.key_words && !options.alphabet)
       if (std::optional<SolveResult> found = keyword_attempt(model, cipher, kind, none, options, words))
         return *std::move(found);
     none.best.cipher = kind;
@@ -198,6 +197,7 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
   }
   SolveResult free =
       kind == CipherKind::quagmire2 ? solve(model, cipher, options) : solve_quagmire(model, cipher, kind, options);
+  if (search == Search::free) return free;
   const bool eligible = free.status == SolveStatus::ok && free.degenerate == Degeneracy::none && !options.alphabet &&
                         options.key_words && free.letters_used <= kKeywordLetters;
   if (!eligible) return free;
@@ -214,18 +214,15 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
 
 SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
   WordAlphabets words;
-  return solve_as(model, cipher, kind, options, words, false);
+  return solve_as(model, cipher, kind, options, words, Search::whole);
 }
 
 SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
-                     WordAlphabets& words, bool unnamed) {
+                     WordAlphabets& words, Search search) {
   switch (kind) {
     case CipherKind::quagmire1:
-      // An unnamed search tries Quagmire I by its free search alone, which breaks it well.
-      if (unnamed) return solve_quagmire(model, cipher, kind, options);
-      return solve_one_keyed(model, cipher, kind, options, words, false);
-    case CipherKind::quagmire2: return solve_one_keyed(model, cipher, kind, options, words, false);
-    case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options, words, unnamed);
+    case CipherKind::quagmire2:
+    case CipherKind::quagmire3: return solve_one_keyed(model, cipher, kind, options, words, search);
     case CipherKind::quagmire4: return solve_quagmire(model, cipher, kind, options);
     default: return solve_straight(model, cipher, kind, options);
   }
@@ -279,7 +276,7 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
     if (cipher_rule(*kind).plain_keyed || cipher_rule(*kind).cipher_keyed)
       o.max_key_len = std::min(o.max_key_len, kMaxKeyLen);
     WordAlphabets words;
-    SolveResult r = solve_as(model, cipher, *kind, o, words, false);
+    SolveResult r = solve_as(model, cipher, *kind, o, words, Search::whole);
     CipherTrial t{*kind, r.best.score, false, r.elapsed};
     t.confirmed = judge(model, r, o).confirmed;
     return finished(std::move(r), *kind, {t}, model, o);
@@ -332,7 +329,14 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
         q.best_score = any_best ? best_score : 0;
         options.progress(q);
       };
-    SolveResult r = solve_as(model, cipher, k, o, words, true);
+    // Quagmire I and II's first pass by the free search, II's second and III's only one by
+    // the keyword alphabets.
+    const bool second = k == CipherKind::quagmire2 &&
+                        std::any_of(done.begin(), done.end(), [](const Tried& t) { return t.kind == CipherKind::quagmire2; });
+    const Search search = k == CipherKind::quagmire3 || second ? Search::words
+                          : k == CipherKind::quagmire1 || k == CipherKind::quagmire2 ? Search::free
+                                                                                       : Search::whole;
+    SolveResult r = solve_as(model, cipher, k, o, words, search);
     base += share;
     step_offset += stage_steps;
     offset = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -351,7 +355,9 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
   std::optional<std::size_t> confirmed, mixed;
   for (std::size_t i = 0; i < done.size(); ++i) {
     if (done[i].verdict.confirmed && !confirmed) confirmed = i;
-    if (done[i].kind == CipherKind::quagmire2 && done[i].result.best.key_len > 0) mixed = i;
+    if (done[i].kind == CipherKind::quagmire2 && done[i].result.best.key_len > 0 &&
+        (!mixed || done[i].verdict.share_right > done[*mixed].verdict.share_right))
+      mixed = i;
   }
   std::size_t pick = confirmed ? *confirmed : mixed ? *mixed : 0;
   if (!confirmed && !mixed)

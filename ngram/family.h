@@ -29,8 +29,10 @@ struct FamilyResult {
   std::vector<CipherTrial> tried;  // every cipher searched, in the order searched
 };
 
-// The order in which an unnamed cipher is looked for: cheapest search first. Quagmire IV,
-// whose free search seldom breaks a text, is searched only when named.
+// The order in which an unnamed cipher is looked for: cheapest search first. Quagmire II
+// comes twice, by its free search and then by the keyword alphabets, with Quagmire I's
+// free search between; Quagmire III by the keyword alphabets alone; Quagmire IV, whose
+// free search seldom breaks a text, is searched only when named.
 std::vector<CipherKind> auto_order();
 
 // Breaks `cipher` as the cipher `kind`, or, with no kind, as whichever of the family is
@@ -44,10 +46,13 @@ SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind,
 // The dictionaries' keyword alphabets, built at most once for a run (ngram/family.cc).
 struct WordAlphabets;
 
-// The same, sharing the keyword alphabets of a run; `unnamed`: the cipher is one that an
-// unnamed search tries, by its cheapest sound search.
+// How a Quagmire of one keyed alphabet is searched: the free search, then the keyword
+// alphabets where it confirms nothing (whole); or either alone.
+enum class Search { whole, free, words };
+
+// The same, sharing the keyword alphabets of a run, searched as `search` says.
 SolveResult solve_as(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options,
-                     WordAlphabets& words, bool unnamed);
+                     WordAlphabets& words, Search search);
 
 // The same decipherment written as the simplest cipher of the family that gives it: a
 // keyed alphabet that is the straight alphabet turned (or turned backwards) is no keyed
