@@ -195,6 +195,15 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
     none.best.cipher = kind;
     return none;
   }
+  if (kind == CipherKind::quagmire3 && search == Search::whole) {
+    // Its keyword alphabets first: they break it far more often than its free search.
+    SolveResult words_found = solve_one_keyed(model, cipher, kind, options, words, Search::words);
+    if (words_found.best.key_len > 0 && judge(model, words_found, options).confirmed) return words_found;
+    SolveResult free = solve_quagmire(model, cipher, kind, options);
+    if (words_found.best.key_len > 0 && judge(model, words_found, options).share_right > judge(model, free, options).share_right)
+      return words_found;
+    return free;
+  }
   SolveResult free =
       kind == CipherKind::quagmire2 ? solve(model, cipher, options) : solve_quagmire(model, cipher, kind, options);
   if (search == Search::free) return free;
@@ -241,10 +250,12 @@ double planned_share(CipherKind kind) {
   }
 }
 
-// The ciphers an unnamed search may try with these options: a given alphabet is the
-// ciphertext alphabet of today's cipher, and a key of letters beyond 9 is no Gronsfeld key.
+// The ciphers an unnamed search may try with these options: a given alphabet (whole or in
+// part) is the ciphertext alphabet of today's cipher, cribs steer its search, and a key of
+// letters beyond 9 is no Gronsfeld key.
 std::vector<CipherKind> order_for(const SolveOptions& options) {
-  if (options.alphabet) return {CipherKind::quagmire2};
+  // Cribs and a partial alphabet steer today's cipher's search alone.
+  if (options.alphabet || options.known_alphabet || !options.cribs.empty()) return {CipherKind::quagmire2};
   std::vector<CipherKind> order = auto_order();
   if (options.key && std::any_of(options.key->begin(), options.key->end(), [](int k) { return k > 9; }))
     order.erase(std::remove(order.begin(), order.end(), CipherKind::gronsfeld), order.end());

@@ -41,7 +41,8 @@ TEST_F(FamilyBreak, EachCipherEncipheredByTheBinaryIsBrokenAndNamed) {
       {"vigenere-autokey named", 400000, 200, {"--cipher", "vigenere-autokey", "--key", "КОТ"},
        {"--cipher", "vigenere-autokey"}, "vigenere-autokey", "КОТ", ""},
       {"quagmire3 of a keyword alphabet, 300 letters", 500000, 300,
-       {"--cipher", "quagmire3", "--key", "КОШКА", "--alphabet-word", "ПАРОХОД"}, {"--cipher", "quagmire3"}, "quagmire3",
+       {"--cipher", "quagmire3", "--key", "КОШКА", "--alphabet-word", "ПАРОХОД"},
+       {"--cipher", "quagmire3", "--key-length", "5"}, "quagmire3",
        "КОШКА", "ПАРОХОД"},
   };
   for (const FamilyCase& c : cases) {
