@@ -775,7 +775,8 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
   for (const auto& [score, o] : scored) {
     if (int(result.top.size()) >= options.top) break;
     if (score > result.best.score) continue;
-    if (std::any_of(seen.begin(), seen.end(), [&](const Letters* p) { return *p == o->plain; })) continue;
+    const Letters& plain = o->plain;
+    if (std::any_of(seen.begin(), seen.end(), [&plain](const Letters* p) { return *p == plain; })) continue;
     seen.push_back(&o->plain);
     result.top.push_back(candidate_of(model, kind, *o));
   }
