@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "solver/cipher_spec.h"
 #include "solver/decipher_stream.h"
+#include "solver/options.h"
 #include "solver_helpers.h"
 
 namespace morvane::test::solver {
@@ -21,7 +22,9 @@ using morvane::solver::indicator_of_key;
 using morvane::solver::key_of_indicator;
 using morvane::solver::DecipherStream;
 using morvane::solver::Direction;
+using morvane::solver::Action;
 using morvane::solver::Encoding;
+using morvane::solver::ParsedCommandLine;
 using morvane::solver::tableau_for;
 
 // Runs morvane-solve with exactly these arguments (no model: no search is made).
@@ -272,6 +275,35 @@ TEST(TransformIndicator, KeyAndIndicatorByHand) {
     const std::vector<int> column(key.size(), t.plain.at(0));
     EXPECT_EQ(encipher_letters(rule, t, key, column), letters(c.indicator)) << rule.name;
   }
+}
+
+ParsedCommandLine parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "morvane-solve");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return morvane::solver::parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+// --cipher is recorded for a break as well: each name as its cipher, auto as none; the
+// transform modes read standard input when no INPUT is named.
+TEST(TransformOptions, CipherNamesAreRecorded) {
+  for (const CipherRule& rule : kCipherRules) {
+    const ParsedCommandLine p = parse({"--cipher", std::string(rule.name), "c.txt"});
+    ASSERT_EQ(p.action, Action::run) << p.error;
+    EXPECT_EQ(p.options.cipher_kind, rule.kind) << rule.name;
+    EXPECT_TRUE(p.options.cipher_given);
+  }
+  const ParsedCommandLine automatic = parse({"--cipher", "auto", "c.txt"});
+  ASSERT_EQ(automatic.action, Action::run) << automatic.error;
+  EXPECT_FALSE(automatic.options.cipher_kind.has_value());
+  const ParsedCommandLine none = parse({"c.txt"});
+  EXPECT_FALSE(none.options.cipher_kind.has_value());
+  EXPECT_FALSE(none.options.cipher_given);
+  const ParsedCommandLine stdin_text = parse({"--decipher", "--cipher", "vigenere", "--key", "А"});
+  ASSERT_EQ(stdin_text.action, Action::run) << stdin_text.error;
+  EXPECT_EQ(stdin_text.options.cipher, "-");
+  EXPECT_TRUE(stdin_text.options.decipher);
 }
 
 std::string repeated(const char* s, int n) {
