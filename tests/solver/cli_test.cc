@@ -87,7 +87,9 @@ TEST_F(ModelTest, KeyWordInAnyForm) {
 // The progress line appears on a pipe only when asked for, rewritten in place.
 TEST_F(ModelTest, ProgressLineOnlyWhenAsked) {
   write_file("long.txt", uniform_letters(400, 3));
-  const std::vector<std::string> args{"--key-length", "2", "--seed", "3", "long.txt", "-o", "plain.txt"};
+  // One cipher named: the one search of its one length is the progress line's last state.
+  const std::vector<std::string> args{"--cipher", "quagmire2", "--key-length", "2", "--seed", "3",
+                                      "long.txt", "-o", "plain.txt"};
   RunResult quiet = solve(args);
   EXPECT_EQ(quiet.err.find('\r'), std::string::npos) << quiet.err;
   std::vector<std::string> with = args;
