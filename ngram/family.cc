@@ -93,14 +93,16 @@ Candidate simplest_form(const Candidate& c) {
   return c;
 }
 
-Tableau tableau_of(const Candidate& c) {
-  const auto order = [](const Alphabet& a) {
-    return *LetterOrder::of(std::vector<int>(a.begin(), a.end()));
-  };
-  return {order(c.plain_alphabet), order(c.alphabet)};
-}
+namespace {
+
+std::optional<LetterOrder> order_of(const Alphabet& a) { return LetterOrder::of(std::vector<int>(a.begin(), a.end())); }
+
+}  // namespace
+
+Tableau tableau_of(const Candidate& c) { return {*order_of(c.plain_alphabet), *order_of(c.alphabet)}; }
 
 Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
+  if (!order_of(c.plain_alphabet) || !order_of(c.alphabet)) return Letters(cipher.size(), 0);
   const std::vector<int> in(cipher.begin(), cipher.end());
   const std::vector<int> key = c.key.empty() ? std::vector<int>{0} : c.key;
   const std::vector<int> out = decipher_letters(cipher_rule(c.cipher), tableau_of(c), key, in);

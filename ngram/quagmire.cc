@@ -551,18 +551,6 @@ Candidate candidate_of(const Model& model, CipherKind kind, const Outcome& o) {
 
 }  // namespace
 
-Letters decipher_candidate(const Letters& cipher, const Candidate& c) {
-  std::vector<int> kp(c.plain_alphabet.begin(), c.plain_alphabet.end()), kc(c.alphabet.begin(), c.alphabet.end());
-  const auto plain = LetterOrder::of(kp), mixed = LetterOrder::of(kc);
-  if (!plain || !mixed || c.key.empty()) return Letters(cipher.size(), 0);
-  const Tableau t{*plain, *mixed};
-  const CipherRule& rule = cipher_rule(c.cipher);
-  Letters out(cipher.size());
-  for (std::size_t i = 0; i < cipher.size(); ++i)
-    out[i] = std::uint8_t(decipher_with(rule, t, cipher[i] & kMask, c.key[i % c.key.size()]));
-  return out;
-}
-
 SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind kind, const SolveOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   SolveResult result;

@@ -18,8 +18,5 @@ namespace morvane::ngram {
 SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind kind,
                            const SolveOptions& options);
 
-// Deciphers letter indices by a candidate of the family: its cipher's rule with its key,
-// its plaintext alphabet Kp and its ciphertext alphabet Kc.
-Letters decipher_candidate(const Letters& cipher, const Candidate& candidate);
 
 }  // namespace morvane::ngram

@@ -31,6 +31,7 @@
 #include "base/periodic.h"
 #include "bench/bench_texts.h"
 #include "ngram/model.h"
+#include "ngram/family.h"
 #include "ngram/quagmire.h"
 #include "ngram/rng.h"
 #include "ngram/verdict.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         const auto result = morvane::ngram::solve_quagmire(model, cipher, *kind, options);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const Letters found = morvane::ngram::decipher_candidate(cipher, result.best);
+        const Letters found = morvane::ngram::decipher_candidate(result.best, cipher);
         const double right = 100 * morvane::bench::right_share(plain, found);
         const auto verdict = morvane::ngram::judge(model, result, options);
         good += right >= 90;

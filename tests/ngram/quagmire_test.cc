@@ -2,6 +2,7 @@
 // not given (III and IV with the ciphertext alphabet given) and confirmed by the verdict; random letters are not; the result is the
 // same for one and four threads; what the options give is kept, and options that
 // contradict themselves are refused.
+#include "ngram/family.h"
 #include "ngram/quagmire.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_P(QuagmireBreak, BreaksProse) {
     ASSERT_EQ(r.status, SolveStatus::ok);
     EXPECT_EQ(r.best.cipher, c.kind);
     EXPECT_EQ(r.best.key_len % c.key_len, 0) << r.best.key_len;
-    EXPECT_GE(share_right(decipher_candidate(t.cipher, r.best), t.plain), 0.9);
+    EXPECT_GE(share_right(decipher_candidate(r.best, t.cipher), t.plain), 0.9);
     if (c.kind == CipherKind::quagmire1) {
       EXPECT_EQ(r.best.alphabet, straight_alphabet());
     }
@@ -144,7 +145,7 @@ TEST(Quagmire, KeyWordsStartQuagmireI) {
   o.key_words = [&](int len) { return len == 16 ? words : std::vector<std::vector<int>>{}; };
   const SolveResult r = solve_quagmire(shipped_model(), t.cipher, CipherKind::quagmire1, o);
   ASSERT_EQ(r.status, SolveStatus::ok);
-  EXPECT_GE(share_right(decipher_candidate(t.cipher, r.best), t.plain), 0.9);
+  EXPECT_GE(share_right(decipher_candidate(r.best, t.cipher), t.plain), 0.9);
   EXPECT_TRUE(r.best.from_words);
   EXPECT_TRUE(judge(shipped_model(), r, o).confirmed);
 }
@@ -196,7 +197,7 @@ TEST(Quagmire, KeepsWhatIsGivenAndFindsTheRest) {
   EXPECT_EQ(r.best.alphabet, alphabet_of(t.kc));
   // Kp is found for the letters the text has; the others' places are anybody's guess.
   for (const std::uint8_t p : t.plain) EXPECT_EQ(r.best.plain_alphabet[std::size_t(t.kp.position(p))], p);
-  EXPECT_EQ(decipher_candidate(t.cipher, r.best), t.plain) << r.best.score << " true " << shipped_model().score(t.plain);
+  EXPECT_EQ(decipher_candidate(r.best, t.cipher), t.plain) << r.best.score << " true " << shipped_model().score(t.plain);
 }
 
 TEST(Quagmire, RefusesOptionsThatContradictThemselves) {
