@@ -738,7 +738,7 @@ void fill_summary(Run& run) {
             ? shown_solution.confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used)
             : 0;
   }
-  if (!alphabet && run.verdict.confirmed)
+  if (!alphabet && run.verdict.confirmed && cipher_rule(best.cipher).cipher_keyed)
     if (const auto word = keyword_alphabet_word(best_alphabet)) r.alphabet_word = cp866_to_utf8(word->word);
   fill_cipher(run, r);
   if (!key && result.letters_used > 0 && best.cipher == CipherKind::quagmire2)
