@@ -26,6 +26,7 @@
 #include "solver/decipher_stream.h"
 #include "solver/input.h"
 #include "solver/keyword_alphabet.h"
+#include "solver/language_words.h"
 #include "solver/key_word.h"
 #include "solver/messages.h"
 #include "solver/model_path.h"
@@ -482,10 +483,7 @@ std::optional<Status> run_search(Run& run) {
   const bool terminal = is_terminal(kStandardError);
   ProgressLine progress(!o.quiet && (terminal || o.progress) && run.search, terminal);
   so.progress = [&progress](const ngram::Progress& p) { progress.update(p); };
-  so.key_words = [](int length) {
-    const std::string dictionary = find_dictionary(length);
-    return dictionary.empty() ? std::vector<std::vector<int>>{} : dictionary_keys(dictionary, length);
-  };
+  so.key_words = [&run](int length) { return words_in_alphabet(run.model, length); };
   const ngram::Letters& sample = run.letters->sample;
   // An interrupt during the search ends it with the best found so far, which is shown;
   // then the run ends by the signal, every file as it was.

@@ -1,6 +1,6 @@
 // The words a solution is shown with, from dictionaries made for the test: the rotation of
 // a key found up to a rotation that reads as a word, or as two words joined; and the word
-// a keyword alphabet is built from.
+// a keyword alphabet is built from; and the key words of each language's alphabet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +10,11 @@
 
 #include "base/letters.h"
 #include "base/periodic.h"
+#include "ngram/model.h"
 #include "solver/keyword_alphabet.h"
+#include "solver/language_words.h"
 #include "solver/rotation.h"
+#include "solver_helpers.h"
 #include "test_util.h"
 
 namespace morvane::solver {
@@ -111,6 +114,27 @@ TEST_F(RotationShown, AKeywordAlphabetIsNamedByTheWordOfMostLettersThatBuildsIt)
   AlphabetSymbols mixed = straight_alphabet_for_test();
   std::shuffle(mixed.begin(), mixed.end(), gen);
   EXPECT_TRUE(keyword_heads(mixed, kMaxKeyLen).empty());
+}
+
+TEST_F(RotationShown, KeyWordsComeInTheLettersOfTheModelsAlphabet) {
+  test::write_file((dir_ / "english.words").string(), "HELLO\nWORLD\nCAF\xc3\x89S\nH3LLO\nTREE\n");
+  const fs::path models = fs::path(test::solver::model_path()).parent_path();
+  struct Case {
+    const char* model;
+    int length;
+    std::vector<std::vector<int>> words;
+  } cases[] = {
+      {"russian.model", 5, {{2, 5, 23, 5, 16}, {16, 5, 23, 10, 0}}},    // ВЕЧЕР, РЕЧКА
+      {"russian33.model", 5, {{2, 5, 24, 5, 17}, {17, 5, 24, 11, 0}}},  // after Ё, one place on
+      {"english.model", 5, {{7, 4, 11, 11, 14}, {22, 14, 17, 11, 3}}},  // HELLO, WORLD; not CAFÉS, H3LLO
+      {"english.model", 4, {{19, 17, 4, 4}}},                            // TREE
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.length));
+    ngram::Model model;
+    ASSERT_EQ(ngram::load_model((models / c.model).string(), model).status, ngram::ModelStatus::ok);
+    EXPECT_EQ(words_in_alphabet(model, c.length), c.words);
+  }
 }
 
 }  // namespace
