@@ -67,7 +67,8 @@ std::string dictionary_phrase(const RunRecord& r) {
       return "ключевое слово есть в словаре слов из " + len + " букв" +
              std::string(r.key_from_words ? "; ключ найден перебором слов словаря" : "");
     case DictionaryFound::not_found:
-      return "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
+      return r.rotation.turns == 1 ? "ключевого слова нет в словаре слов из " + len + " букв"
+                                   : "ни при одном из 32 поворотов ключевого слова нет в словаре слов из " + len + " букв";
     case DictionaryFound::no_dictionary:
       return "словаря слов из " + len + " букв нет, слово не проверено";
     case DictionaryFound::unreadable:

@@ -119,16 +119,21 @@ struct Shown {
   std::vector<ngram::Candidate> top_keys;  // the candidates' keys and alphabets, as shown
 };
 
-Shown shown(const ngram::SolveResult& result, bool rotatable, const std::function<bool(double)>& confident) {
+// `turns`: the rotations the key may be shown in (32 for today's cipher with nothing given;
+// 1 for a key that cannot turn, which is only looked up; 0 for no look-up).
+Shown shown(const ngram::SolveResult& result, int turns, const std::function<bool(double)>& confident) {
+  const bool rotatable = turns > 1;
   Shown v;
   v.best = result.best;
   v.confidence = result.confidence;
   std::vector<Rotation> rotations;
-  if (rotatable) {
+  if (turns > 0) {
     std::vector<std::vector<int>> keys{result.best.key};
     for (const ngram::Candidate& c : result.top) keys.push_back(c.key);
-    rotations = choose_rotations(keys);
+    rotations = choose_rotations(keys, turns);
     v.rotation = rotations[0];
+  }
+  if (rotatable) {
     const int turn = v.rotation.shift;
     rotate(v.best.key, v.best.alphabet, turn);
     for (int q = 0; q < kLetters; ++q)
@@ -568,9 +573,10 @@ std::optional<Status> run_search(Run& run) {
     return score >= threshold && (run.search ? ngram::degeneracy(run.model, sample, run.result.ic, score)
                                              : run.result.degenerate) == ngram::Degeneracy::none;
   };
-  run.shown_solution = shown(
-      run.result, !run.key && !run.alphabet && !run.known_alphabet && run.result.best.cipher == CipherKind::quagmire2,
-      confident);
+  const CipherKind found_as = run.result.best.cipher;
+  const bool turnable = !run.key && !run.alphabet && !run.known_alphabet && found_as == CipherKind::quagmire2;
+  const bool look_up_key = !run.key && found_as != CipherKind::quagmire2 && !cipher_rule(found_as).digit_key;
+  run.shown_solution = shown(run.result, turnable ? kLetters : look_up_key ? 1 : 0, confident);
   if (!run.shown_solution.top.empty()) run.shown_solution.top.front().confident = run.verdict.confirmed;
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;

@@ -63,7 +63,9 @@ std::string dictionary_note(const Summary& s) {
                              : fill(tr("found in the dictionary %1."), {len});
       return r.key_from_words ? fill(tr("%1; found by trying its words as keys"), {note}) : note;
     }
-    case DictionaryFound::not_found: return fill(tr("no rotation's word is in the dictionary %1."), {len});
+    case DictionaryFound::not_found:
+      return r.rotation.turns == 1 ? fill(tr("not in the dictionary %1."), {len})
+                                   : fill(tr("no rotation's word is in the dictionary %1."), {len});
     case DictionaryFound::no_dictionary: return fill(tr("no dictionary of %1-letter words"), {len});
     case DictionaryFound::unreadable: return fill(tr("the dictionary %1 could not be read"), {r.rotation.dictionary});
     case DictionaryFound::not_checked: break;

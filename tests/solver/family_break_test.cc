@@ -70,5 +70,28 @@ TEST_F(FamilyBreak, EachCipherEncipheredByTheBinaryIsBrokenAndNamed) {
   }
 }
 
+// A straight-alphabet cipher's key cannot turn: it is looked up as it stands, as one word or
+// as two joined, and said not to be there when it is not.
+TEST_F(FamilyBreak, AKeyThatCannotTurnIsLookedUpAsItStands) {
+  const struct {
+    const char* cipher;
+    const char* key;
+    const char* line;
+  } cases[] = {
+      {"vigenere", "ЗИМА", "key word:   ЗИМА (found in the dictionary 4.)\n"},
+      {"beaufort", "ЗИМНИЙВЕЧЕР", "key word:   ЗИМНИЙВЕЧЕР (two words joined, ЗИМНИЙ and ВЕЧЕР, found in the dictionaries 6. and 5.)\n"},
+      {"variant", "ЪЫЬЪЫ", "key word:   ЪЫЬЪЫ (not in the dictionary 5.)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cipher);
+    write_file("plain.txt", prose_slice(600000, 400));
+    const RunResult e = run_program(binary(), {"--encipher", "--cipher", c.cipher, "--key", c.key, "plain.txt", "-o", "cipher.txt"});
+    ASSERT_EQ(e.status, 0) << e.err;
+    const RunResult r = solve({"--seed", "1", "--threads", "2", "--cipher", c.cipher, "cipher.txt", "-o", "back.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace morvane::test::solver
