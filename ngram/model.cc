@@ -128,7 +128,7 @@ bool Model::russian32() const { return alphabet_ == kRussian32; }
 
 double Model::score(const std::vector<std::uint8_t>& text) const {
   if (text.empty() || empty()) return 0;
-  const std::size_t n = static_cast<std::size_t>(alphabet_size()), full = table_size(kOrder);
+  const std::size_t n = static_cast<std::size_t>(symbols()), full = table_size(kOrder);
   std::int64_t sum = 0;
   std::size_t index = 0;  // the last kOrder letters as one table index
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -142,7 +142,7 @@ double Model::score(const std::vector<std::uint8_t>& text) const {
 std::int64_t Model::full_context_sum(const std::vector<std::uint8_t>& text) const {
   if (empty()) return 0;
   const auto& t = tables_[kOrder - 1];
-  const std::size_t n = static_cast<std::size_t>(alphabet_size()), full = table_size(kOrder);
+  const std::size_t n = static_cast<std::size_t>(symbols()), full = table_size(kOrder);
   std::int64_t sum = 0;
   std::size_t index = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -99,14 +99,22 @@ class Model {
   int letter_index(char32_t c) const { return map_(c); }
   // True for the 32-letter Russian alphabet А..Я, the one the search breaks ciphers in.
   bool russian32() const;
-  // Entries of the order-k table: n^k.
-  std::size_t table_size(int order) const { return ngram::table_size(alphabet_size(), order); }
+  // True for a model of the letters and the word break: its tables hold one symbol more,
+  // the break (boundary(), index n), which stands for the characters between two words.
+  bool word_breaks() const { return word_breaks_; }
+  // The symbols the tables are over: the n letters, and the word break where there is one.
+  int symbols() const { return alphabet_size() + (word_breaks_ ? 1 : 0); }
+  // The symbol of the word break in a model that has one: n.
+  int boundary() const { return alphabet_size(); }
+  // Entries of the order-k table: symbols()^k.
+  std::size_t table_size(int order) const { return ngram::table_size(symbols(), order); }
 
   // True when the model holds its tables.
   bool empty() const { return tables_[kOrder - 1].empty(); }
 
-  // Mean log-probability a letter (nats) of `text` (letter indices 0..n-1): every letter
-  // under the longest context it has, the first ones under the lower orders. 0 for no text.
+  // Mean log-probability a letter (nats) of `text` (letter indices 0..n-1, and the word
+  // break n in a model that has one): every symbol under the longest context it has, the
+  // first ones under the lower orders. 0 for no text.
   double score(const std::vector<std::uint8_t>& text) const;
 
   // Sum of the log-probabilities (fixed-point units) of the text's letters from position
@@ -121,7 +129,7 @@ class Model {
   // Letters the model was trained on.
   std::uint64_t training_letters() const { return training_letters_; }
 
-  // The order-k table (1 <= k <= kOrder), fixed-point units, n^k entries.
+  // The order-k table (1 <= k <= kOrder), fixed-point units, symbols()^k entries.
   const std::vector<std::int16_t>& table(int order) const { return tables_[order - 1]; }
 
   // The log-probability (nats) of each single letter, for statistics of single columns.
@@ -130,6 +138,7 @@ class Model {
  private:
   friend struct ModelAccess;  // the loader and the trainer fill the fields (model_access.h)
   std::u32string alphabet_;
+  bool word_breaks_ = false;
   LetterMap map_;
   std::vector<std::int16_t> tables_[kOrder];
   double typical_russian_ = 0;
@@ -159,7 +168,30 @@ inline constexpr std::size_t kMinTrainLetters = 2000;
 // from one text to the next). Interpolated Kneser-Ney smoothing; the typical figure for
 // the language is the score of every tenth block of the texts under a model trained on
 // the rest. Never fails: too little text only makes a weaker model.
-Model train_model(const std::vector<std::vector<std::uint8_t>>& texts, const std::u32string& letters = {});
+// With `word_breaks`, the texts hold the word break too (index n, once between two words)
+// and the model is one of the letters and the break.
+Model train_model(const std::vector<std::vector<std::uint8_t>>& texts, const std::u32string& letters = {},
+                  bool word_breaks = false);
+
+// The symbols of a text for a model with word breaks: its letters, and one break for each
+// run of other characters between two letters (none before the first letter or after the
+// last). `letter_of` gives a character's letter index or -1.
+template <typename LetterOf, typename Characters>
+std::vector<std::uint8_t> with_word_breaks(const Characters& text, const LetterOf& letter_of, int breaks_as) {
+  std::vector<std::uint8_t> out;
+  bool gap = false;
+  for (const auto c : text) {
+    const int l = letter_of(c);
+    if (l < 0) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out.push_back(static_cast<std::uint8_t>(breaks_as));
+    gap = false;
+    out.push_back(static_cast<std::uint8_t>(l));
+  }
+  return out;
+}
 
 // Writes a model file (the current version, naming its alphabet); false with errno set on
 // failure.

@@ -11,6 +11,8 @@ struct ModelAccess {
     m.alphabet_ = letters;
     m.map_ = LetterMap(letters);
   }
+  // Makes it a model of the letters and the word break (before its tables are filled).
+  static void set_word_breaks(Model& m, bool on) { m.word_breaks_ = on; }
   static std::vector<std::int16_t>& table(Model& m, int order) { return m.tables_[order - 1]; }
   static double& typical_russian(Model& m) { return m.typical_russian_; }
   static double& typical_random(Model& m) { return m.typical_random_; }

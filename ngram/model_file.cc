@@ -1,6 +1,7 @@
 // The model file: a fixed header, the alphabet's letters (from version 2 on), the tables
 // of every order as little-endian 16-bit integers, and a CRC-32 of everything before it
-// (docs/model.md). Version 1 files hold the 32-letter Russian alphabet.
+// (docs/model.md). Version 1 files hold the 32-letter Russian alphabet; version 3 files the
+// letters and the word break (tables over one symbol more).
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -20,14 +21,15 @@ namespace {
 constexpr char kMagic[8] = {'M', 'O', 'R', 'V', 'N', 'G', 'R', 'M'};
 constexpr std::uint32_t kVersion = 2;       // written: names its alphabet
 constexpr std::uint32_t kRussianVersion = 1;  // read: the 32-letter Russian alphabet
+constexpr std::uint32_t kWordBreakVersion = 3;  // written and read: the letters and the word break
 constexpr std::size_t kHeaderSize = 8 + 4 * 4 + 8 * 3;
 constexpr std::size_t kMaxLetterBytes = 4 * kMaxAlphabet;  // UTF-8 of the longest alphabet
 
-// The size of a file of `letters` letters whose alphabet takes `letter_bytes` bytes
-// (version 2; version 1 has neither the alphabet nor its length).
-constexpr std::size_t file_size(int letters, std::size_t letter_bytes, bool names_alphabet) {
+// The size of a file of tables over `symbols` symbols whose alphabet takes `letter_bytes`
+// bytes (versions 2 and 3; version 1 has neither the alphabet nor its length).
+constexpr std::size_t file_size(int symbols, std::size_t letter_bytes, bool names_alphabet) {
   std::size_t n = kHeaderSize + 4 + (names_alphabet ? 4 + letter_bytes : 0);
-  for (int k = 1; k <= kOrder; ++k) n += 2 * table_size(letters, k);
+  for (int k = 1; k <= kOrder; ++k) n += 2 * table_size(symbols, k);
   return n;
 }
 
@@ -88,21 +90,21 @@ ModelLoad read_all(const std::string& path, std::size_t limit, std::vector<unsig
 
 ModelLoad load_model(const std::string& path, Model& model) {
   std::vector<unsigned char> b;
-  if (auto r = read_all(path, file_size(kMaxAlphabet, kMaxLetterBytes, true), b); r.status != ModelStatus::ok) return r;
+  if (auto r = read_all(path, file_size(kMaxAlphabet + 1, kMaxLetterBytes, true), b); r.status != ModelStatus::ok) return r;
   if (b.size() < sizeof kMagic || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0)
     return damaged("not a model file (bad magic)");
   if (b.size() < kHeaderSize) return damaged("truncated header");
   const auto version = get(&b[8], 4), order = get(&b[12], 4), letters = get(&b[16], 4),
              units = get(&b[20], 4);
-  if (version != kVersion && version != kRussianVersion)
+  if (version != kVersion && version != kRussianVersion && version != kWordBreakVersion)
     return damaged("unsupported format version " + std::to_string(version));
-  const bool names_alphabet = version == kVersion;
+  const bool names_alphabet = version != kRussianVersion, word_breaks = version == kWordBreakVersion;
   const std::size_t most_letters = names_alphabet ? kMaxAlphabet : kLetters;
   if (order != kOrder || letters < (names_alphabet ? std::size_t(kMinAlphabet) : most_letters) ||
       letters > most_letters || units != kUnitsPerNat)
     return damaged("unsupported model: order " + std::to_string(order) + ", " +
                    std::to_string(letters) + " letters, " + std::to_string(units) + " units a nat");
-  const int n = static_cast<int>(letters);
+  const int n = static_cast<int>(letters) + (word_breaks ? 1 : 0);  // the tables' symbols
   std::u32string alphabet = language_letters(Language::ru);
   std::size_t at = kHeaderSize;
   std::size_t letter_bytes = 0;
@@ -136,6 +138,7 @@ ModelLoad load_model(const std::string& path, Model& model) {
 
   Model m;
   ModelAccess::set_alphabet(m, alphabet);
+  ModelAccess::set_word_breaks(m, word_breaks);
   for (int k = 1; k <= kOrder; ++k) {
     auto& t = ModelAccess::table(m, k);
     t.resize(table_size(n, k));
@@ -165,7 +168,7 @@ bool save_model(const Model& model, const std::string& path) {
   }
   std::vector<unsigned char> b(kMagic, kMagic + sizeof kMagic);
   const std::string letters = model.letters();
-  put(b, kVersion, 4);
+  put(b, model.word_breaks() ? kWordBreakVersion : kVersion, 4);
   put(b, kOrder, 4);
   put(b, static_cast<std::uint64_t>(model.alphabet_size()), 4);
   put(b, kUnitsPerNat, 4);

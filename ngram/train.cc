@@ -91,11 +91,12 @@ std::vector<std::int16_t> quantize(const std::vector<double>& p) {
 
 // The model of the texts: each order's table interpolated down through the continuation
 // counts of the orders below it.
-Model build(const Texts& texts, const std::u32string& letters) {
-  const int n = static_cast<int>(letters.size());
+Model build(const Texts& texts, const std::u32string& letters, bool word_breaks) {
+  const int n = static_cast<int>(letters.size()) + (word_breaks ? 1 : 0);  // the symbols
   const Counts c = count(texts, n);
   Model m;
   ModelAccess::set_alphabet(m, letters);
+  ModelAccess::set_word_breaks(m, word_breaks);
   // cont[k-1]: the continuation distribution of order k, the back-off of order k+1.
   std::vector<double> cont;
   for (int k = 1; k <= kOrder; ++k) {
@@ -109,7 +110,7 @@ Model build(const Texts& texts, const std::u32string& letters) {
 
 }  // namespace
 
-Model train_model(const Texts& texts, const std::u32string& given) {
+Model train_model(const Texts& texts, const std::u32string& given, bool word_breaks) {
   const std::u32string letters = given.empty() ? language_letters(Language::ru) : given;
   std::uint64_t total = 0;
   for (const auto& t : texts) total += t.size();
@@ -122,13 +123,13 @@ Model train_model(const Texts& texts, const std::u32string& given) {
     for (std::size_t at = 0; at < t.size(); at += block, ++n)
       (n % 10 == 9 ? held : kept).emplace_back(t.begin() + long(at), t.begin() + long(std::min(t.size(), at + block)));
 
-  Model full = build(texts, letters);
+  Model full = build(texts, letters, word_breaks);
   double typical = 0;
   if (held.empty() || kept.empty()) {
     for (const auto& t : texts) typical += full.score(t) * double(t.size());
     typical = total ? typical / double(total) : 0;
   } else {
-    const Model part = build(kept, letters);
+    const Model part = build(kept, letters, word_breaks);
     std::uint64_t held_letters = 0;
     for (const auto& t : held) {
       typical += part.score(t) * double(t.size());

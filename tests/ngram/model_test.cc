@@ -194,7 +194,8 @@ TEST_F(ModelFiles, DamagedFilesAreRefused) {
       {"half the tables", [](Bytes& b) { b.resize(b.size() / 2); }, "truncated"},
       {"last byte missing", [](Bytes& b) { b.pop_back(); }, "truncated"},
       {"a byte too many", [](Bytes& b) { b.push_back('\0'); }, "longer"},
-      {"newer version", [](Bytes& b) { b[8] = 3; }, "version"},
+      {"newer version", [](Bytes& b) { b[8] = 4; }, "version"},
+      {"the version of word breaks on tables without them", [](Bytes& b) { b[8] = 3; }, "truncated"},
       {"too many letters", [](Bytes& b) { b[16] = 41; }, "letters"},
       {"one letter", [](Bytes& b) { b[16] = 1; }, "letters"},
       {"alphabet longer than its bytes can be", [](Bytes& b) { b[kHeader] = char(200); }, "alphabet"},
@@ -263,6 +264,51 @@ TEST_F(ModelFiles, ModelsOfOtherAlphabetsSaveAndLoadAlike) {
     ASSERT_TRUE(save_model(loaded, path("again")));
     EXPECT_EQ(read(path("again")), read(path("m")));
   }
+}
+
+// The code points of a UTF-8 text.
+std::u32string characters_of(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();)
+    if (const long c = utf8_next(utf8, i); c >= 0) out.push_back(static_cast<char32_t>(c));
+  return out;
+}
+
+TEST(ModelWordBreaks, ARunOfOtherCharactersBetweenTwoLettersIsOneBreak) {
+  const LetterMap map(language_letters(Language::ru));
+  const auto symbols = with_word_breaks(characters_of(" «Ёж, кот!» — и\n\tвсё. "), map, 32);
+  // Е=5 Ж=6 К=10 О=14 Т=18 И=8 В=2 С=17; no break before the first letter or after the last.
+  EXPECT_EQ(symbols, (std::vector<std::uint8_t>{5, 6, 32, 10, 14, 18, 32, 8, 32, 2, 17, 5}));
+}
+
+TEST_F(ModelFiles, AModelOfWordBreaksSavesLoadsAndKnowsWhereWordsEnd) {
+  const std::u32string alphabet = language_letters(Language::ru);
+  const LetterMap map(alphabet);
+  const auto text = with_word_breaks(characters_of(test::kProse), map, 32);
+  const Model trained = train_model({text}, alphabet, true);
+  ASSERT_TRUE(trained.word_breaks());
+  EXPECT_EQ(trained.alphabet_size(), 32);
+  EXPECT_EQ(trained.symbols(), 33);
+  for (int order = 1; order <= kOrder; ++order) EXPECT_EQ(trained.table(order).size(), table_size(33, order));
+  ASSERT_TRUE(save_model(trained, path("m")));
+  const Bytes bytes = read(path("m"));
+  ASSERT_GT(bytes.size(), 12u);
+  EXPECT_EQ(bytes[8], 3);  // the version of a model with word breaks
+  Model loaded;
+  const ModelLoad r = load_model(path("m"), loaded);
+  ASSERT_EQ(r.status, ModelStatus::ok) << r.message;
+  EXPECT_TRUE(loaded.word_breaks());
+  EXPECT_EQ(loaded.alphabet(), alphabet);
+  for (int order = 1; order <= kOrder; ++order) EXPECT_EQ(loaded.table(order), trained.table(order));
+  EXPECT_EQ(loaded.score(text), trained.score(text));
+  ASSERT_TRUE(save_model(loaded, path("again")));
+  EXPECT_EQ(read(path("again")), bytes);
+  // The breaks where the words end score far above the same letters with every break one
+  // letter on.
+  std::vector<std::uint8_t> moved = text;
+  for (std::size_t i = 1; i + 1 < moved.size(); ++i)
+    if (text[i] == 32 && moved[i] == 32) std::swap(moved[i], moved[i + 1]), ++i;
+  EXPECT_GT(loaded.score(text), loaded.score(moved) + 0.3);
 }
 
 TEST(ModelFormat, TheBundledModelOfTheFirstVersionLoadsAsRussianOf32Letters) {
