@@ -348,6 +348,11 @@ std::optional<Status> load_inputs(Run& run) {
       fail("the model " + in_quotes(run.model_file) + " is damaged: " + m.message);
     return Status::bad_model;
   }
+  if (run.model.word_breaks()) {
+    fail(fill(tr("the model %1 scores word breaks too, which this build does not search with; name a model of letters alone"),
+              {in_quotes(run.model_file)}));
+    return Status::bad_model;
+  }
   if (!run.model.russian32()) {
     fail(fill(tr("this build breaks ciphers in the 32-letter Russian alphabet; the alphabet of the model %1 has %2 letters (%3)"),
               {in_quotes(run.model_file), std::to_string(run.model.alphabet_size()), run.model.letters()}));

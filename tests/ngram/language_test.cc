@@ -122,6 +122,16 @@ class LanguageRuns : public ::testing::Test {
   std::string dir, data;
 };
 
+// A model of letters and word breaks is not searched with: status 4, nothing written.
+TEST_F(LanguageRuns, AModelOfWordBreaksIsRefusedByTheSearch) {
+  const std::string cipher = dir + "/c.txt", out = dir + "/p.txt";
+  const std::string model = std::string(MORVANE_DATA_SOURCE_DIR) + "/russian-words.model";
+  const morvane::test::RunResult r = solve({"--model", model, cipher, "-o", out}, data);
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find("scores word breaks too"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::ifstream(out).good()) << "nothing written";
+}
+
 TEST_F(LanguageRuns, ModelsOfOtherAlphabetsAreRefusedByTheSearchWithStatus4) {
   struct Case {
     std::vector<std::string> args;
