@@ -44,6 +44,10 @@ constexpr double kUnagreedFloor = 2.9;
 // letters of fortunes-ru right answers led it by 0.24 nats a letter or more, and no wrong
 // answer reached the floor above (its best, 85% right, stood 2.64 above random).
 constexpr double kKeywordMargin = 0.2;
+// The fewest letters a key letter for an alphabet built from a word to count as one of few:
+// with fewer, the key alone fits random text as well as the whole search does (60 letters of
+// fortunes-ru under a key of 14 deciphered to nonsense 2.99 nats a letter above random).
+constexpr std::size_t kWordAlphabetLettersPerKeyLetter = 6;
 
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
@@ -144,17 +148,19 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   // alphabet built from a dictionary word is one of few too, but must clear the floor of
   // a best that no other search met.
   const CipherRule& rule = cipher_rule(result.best.cipher);
-  const bool alphabets_known = bool(options.alphabet) || (!rule.plain_keyed && !rule.cipher_keyed) ||
-                               result.alphabet_from_words;
+  const bool from_words =
+      result.alphabet_from_words &&
+      result.letters_used >= kWordAlphabetLettersPerKeyLetter * static_cast<std::size_t>(result.best.key_len);
+  const bool alphabets_known = bool(options.alphabet) || (!rule.plain_keyed && !rule.cipher_keyed) || from_words;
   v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), alphabets_known);
-  if (result.alphabet_from_words) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
+  if (from_words) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
   if (result.degenerate != Degeneracy::none) {
     v.why = VerdictWhy::degenerate;
     return v;
   }
   // A single search (nothing left to vary once the alphabet is given) cannot disagree;
   // several must meet on the best or leave it well clear of the next.
-  const double margin_needed = result.alphabet_from_words ? kKeywordMargin : kSettledMargin;
+  const double margin_needed = from_words ? kKeywordMargin : kSettledMargin;
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
                        (result.margin && *result.margin >= margin_needed);
   if (result.restarts > 2 && result.agreeing < 2) v.threshold = std::max(v.threshold, random + kUnagreedFloor);

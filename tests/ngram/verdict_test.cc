@@ -145,5 +145,64 @@ TEST(Verdict, ResultsThatCannotBeRightAreNotConfirmed) {
   }
 }
 
+// The capitals of a UTF-8 string as letter indices (А..Я; anything else dropped).
+Letters capitals(std::string_view utf8) {
+  static constexpr std::u32string_view kAbc = U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+  Letters out;
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const unsigned char a = static_cast<unsigned char>(utf8[i]), b = static_cast<unsigned char>(utf8[i + 1]);
+    if (a != 0xD0 && a != 0xD1) continue;
+    const char32_t c = char32_t(((a & 0x1F) << 6) | (b & 0x3F));
+    if (const std::size_t at = kAbc.find(c); at != kAbc.npos) out.push_back(std::uint8_t(at)), ++i;
+  }
+  return out;
+}
+
+// A keyword alphabet with a key of 14 letters fits 60 letters of fortunes-ru (a simple
+// substitution) as nonsense that scores like Russian; with fewer than six letters a key
+// letter, an alphabet from a word is judged as a free one. The same letters deciphered
+// right are confirmed.
+TEST(Verdict, AnAlphabetFromAWordWithAKeyTooLongForTheTextIsNotConfirmed) {
+  const Letters cipher = capitals(
+      "ШЗДСЛДЗ, Ч ДС ОЦБЪ КЗУКСЬ АЗБЗХ. РПЗКЖЗ ДЪ ЬДС ДС ОЦБЗ ДГШЪШЗХ ЗНСТНЦ. ДГ ЗНД");
+  const Letters plain = capitals(
+      "КОНЕЧНО, Я НЕ БЫЛА СОВСЕМ ГОЛОЙ. ПРОСТО НА МНЕ НЕ БЫЛО НИКАКОЙ ОДЕЖДЫ. НИ ОДН");
+  ASSERT_EQ(cipher.size(), 60u);
+  ASSERT_EQ(plain.size(), 60u);
+  const auto alphabet_of = [](std::string_view utf8) {
+    Alphabet a{};
+    const Letters l = capitals(utf8);
+    std::copy(l.begin(), l.end(), a.begin());
+    return a;
+  };
+  SolveOptions none;
+  const Letters wrong_key = capitals("ЮОЗЛИАЖЖЩОРСЕЙ");
+  SolveResult wrong = result_of(cipher, std::vector<int>(wrong_key.begin(), wrong_key.end()),
+                                alphabet_of("ОТФРМАИВЛБГДЕЖЗЙКНПСУХЦЧШЩЪЫЬЭЮЯ"));
+  wrong.alphabet_from_words = true;
+  wrong.restarts = 1;
+  ASSERT_LT(share_right(decipher(cipher, wrong.best.key, wrong.best.alphabet), plain), 0.2);
+  EXPECT_FALSE(judge(shipped_model(), wrong, none).confirmed);
+
+  // The alphabet that deciphers it: each cipher letter at the position of its plain letter.
+  Alphabet truth{};
+  for (std::size_t i = 0; i < cipher.size(); ++i) truth[plain[i]] = cipher[i];
+  std::vector<bool> used(32, false);
+  for (std::size_t i = 0; i < cipher.size(); ++i) used[plain[i]] = true;
+  std::vector<bool> taken(32, false);
+  for (std::size_t q = 0; q < 32; ++q) if (used[q]) taken[truth[q]] = true;
+  std::size_t free_letter = 0;
+  for (std::size_t q = 0; q < 32; ++q) {
+    if (used[q]) continue;
+    while (taken[free_letter]) ++free_letter;
+    truth[q] = std::uint8_t(free_letter++);
+  }
+  SolveResult right = result_of(cipher, {0}, truth);
+  right.alphabet_from_words = true;
+  right.restarts = 1;
+  ASSERT_EQ(decipher(cipher, right.best.key, right.best.alphabet), plain);
+  EXPECT_TRUE(judge(shipped_model(), right, none).confirmed);
+}
+
 }  // namespace
 }  // namespace morvane::ngram
