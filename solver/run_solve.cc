@@ -446,7 +446,7 @@ std::optional<Status> check_cribs(Run& run) {
                       {in_quotes(given), std::to_string(crib.at + 1), std::to_string(letters)}));
       return Status::usage;
     }
-    run.crib_words.push_back(utf8_letters(crib.letters));
+    run.crib_words.push_back(run.text_letters->text(crib.letters, Encoding::utf8));
     run.cribs.push_back(std::move(crib));
   }
   return std::nullopt;
@@ -683,9 +683,9 @@ void fill_cipher(const Run& run, RunRecord& r) {
   for (const int k : best.key) {
     std::vector<int> row;
     for (int p = 0; p < kLetters; ++p) row.push_back(encipher_with(rule, t, p, k));
-    r.tableau.push_back(utf8_letters(row));
+    r.tableau.push_back(run.text_letters->text(row, Encoding::utf8));
   }
-  if (has_indicator(rule)) r.indicator = utf8_letters(indicator_of_key(rule, t, best.key));
+  if (has_indicator(rule)) r.indicator = run.text_letters->text(indicator_of_key(rule, t, best.key), Encoding::utf8);
   if (rule.digit_key) {
     r.key_word.clear();
     for (const int k : best.key) r.key_word += static_cast<char>('0' + k);
@@ -736,7 +736,7 @@ void fill_summary(Run& run) {
   r.key_len = best.key_len;
   r.key_len_given = o.key_len_given || key.has_value();
   r.course = result.course;
-  r.key_word = utf8_letters(best.key);
+  r.key_word = run.text_letters->text(best.key, Encoding::utf8);
   r.key_given = key.has_value();
   r.key_from_words = best.from_words;
   r.alphabet_given = alphabet.has_value();

@@ -34,7 +34,8 @@ std::optional<Status> read_letters(const Options& o, std::u32string& capitals) {
   ngram::Model model;
   if (const ngram::ModelLoad m = ngram::load_model(*o.model, model); m.status != ngram::ModelStatus::ok) {
     if (m.status == ngram::ModelStatus::missing)
-      complain(fill(tr("cannot read the model %1: %2"), {in_quotes(*o.model), error_text(m.error)}));
+      complain(fill(tr("cannot read the model %1: %2"),
+                    {in_quotes(*o.model), m.error != 0 ? error_text(m.error) : m.message}));
     else
       complain(fill(tr("the model %1 is damaged: %2"), {in_quotes(*o.model), m.message}));
     return Status::bad_model;
@@ -136,6 +137,7 @@ Status run_transform(const Options& o) {
   std::vector<NamedFile> inputs{{"INPUT", input_file}}, outputs;
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
   if (o.plain_alphabet) inputs.push_back({"--plain-alphabet", *o.plain_alphabet});
+  if (o.model) inputs.push_back({"--model", *o.model});
   outputs.push_back({"-o", to_stdout ? std::string("-") : *o.plain});
   if (const auto clash = output_that_is_input(outputs, inputs)) {
     const NamedFile& in = inputs[clash->second];

@@ -114,6 +114,19 @@ TEST(AlphabetFile, Russian32FoldsYo) {
   EXPECT_EQ(r.out, "Жмлб");
 }
 
+// The model read for its alphabet is an input like the text: never written over.
+TEST(AlphabetFile, TheModelIsNoOutput) {
+  ScratchDir dir;
+  const std::string model = read_file(bundled("english.model"));
+  write_file("m.model", model);
+  write_file("text.txt", "abc");
+  const RunResult r = transform(
+      {"--encipher", "--cipher", "vigenere", "--key", "B", "--model", "m.model", "text.txt", "-o", "m.model"});
+  EXPECT_EQ(r.status, 6) << r.err;
+  EXPECT_NE(r.err.find("is the --model file; nothing written"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file("m.model"), model);
+}
+
 struct BadCase {
   const char* name;
   std::vector<std::string> args;
