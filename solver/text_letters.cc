@@ -12,8 +12,6 @@ namespace {
 // Code points below this are looked up in a table (Latin, Greek, Cyrillic).
 constexpr long kLowCodes = 0x500;
 
-constexpr char32_t kYo = U'Ё', kYe = U'Е';
-
 std::size_t slot(Encoding e) { return e == Encoding::cp1251 ? 1 : e == Encoding::koi8r ? 2 : 0; }
 
 using ngram::capital_of_letter;
@@ -27,7 +25,7 @@ char32_t small_of(char32_t cap) {
 
 }  // namespace
 
-TextLetters::TextLetters(const std::u32string& capitals) {
+TextLetters::TextLetters(const std::u32string& capitals) : map_(capitals) {
   for (const char32_t c : capitals) capitals_.push_back(capital_of_letter(c));
   for (const char32_t c : capitals_) smalls_.push_back(small_of(c));
   std::u32string russian;
@@ -35,8 +33,6 @@ TextLetters::TextLetters(const std::u32string& capitals) {
   russian32_ = capitals_ == russian;
   cyrillic_ = !capitals_.empty();
   for (const char32_t c : capitals_) cyrillic_ = cyrillic_ && c >= 0x400 && c <= 0x4FF;
-  if (capitals_.find(kYo) == std::u32string::npos)
-    if (const auto ye = capitals_.find(kYe); ye != std::u32string::npos) yo_as_ = static_cast<int>(ye);
   low_.resize(static_cast<std::size_t>(kLowCodes));
   for (long c = 0; c < kLowCodes; ++c) low_[static_cast<std::size_t>(c)] = look_up(c);
   for (const Encoding e : {Encoding::cp866, Encoding::cp1251, Encoding::koi8r}) {
@@ -54,12 +50,9 @@ TextLetters::TextLetters(const std::u32string& capitals) {
 
 LetterCase TextLetters::look_up(long c) const {
   if (c < 0) return {};
-  const char32_t cap = capital_of_letter(static_cast<char32_t>(c));
-  int index = -1;
-  if (const auto at = capitals_.find(cap); at != std::u32string::npos) index = static_cast<int>(at);
-  else if (cap == kYo) index = yo_as_;
+  const int index = map_(static_cast<char32_t>(c));
   if (index < 0) return {};
-  return {index, cap == static_cast<char32_t>(c)};
+  return {index, capital_of_letter(static_cast<char32_t>(c)) == static_cast<char32_t>(c)};
 }
 
 LetterCase TextLetters::of(long c) const {

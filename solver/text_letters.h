@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/letter_code.h"
+#include "ngram/model.h"
 #include "solver/encoding.h"
 
 namespace morvane::solver {
@@ -30,7 +31,8 @@ class TextLetters {
   // encodings; any other alphabet is read in UTF-8 only.
   bool cyrillic() const { return cyrillic_; }
 
-  // The letter and case of code point c; index -1 for a character that is no letter.
+  // The letter and case of code point c (the letter as the model's LetterMap reads it);
+  // index -1 for a character that is no letter.
   LetterCase of(long c) const;
   // The letter and case of each byte of a single-byte encoding (cp866's for utf8).
   const std::array<LetterCase, 256>& byte_letters(Encoding e) const;
@@ -53,7 +55,7 @@ class TextLetters {
  private:
   std::u32string capitals_, smalls_;
   bool russian32_ = false, cyrillic_ = false;
-  int yo_as_ = -1;                                // the letter Ё is read as, when the alphabet lacks it
+  ngram::LetterMap map_;                          // the model's mapping of characters to letters
   std::vector<LetterCase> low_;                   // code points below kLowCodes
   std::array<std::array<LetterCase, 256>, 3> bytes_{};    // cp866, cp1251, koi8r
   std::array<std::vector<int>, 3> letter_bytes_;  // per encoding: byte of (index, case), -1 none
