@@ -198,6 +198,84 @@ std::string alphabet_fault_text(const AlphabetLoad& a) {
   return {};
 }
 
+LettersAlphabet load_letters_alphabet(const std::string& operand, const TextLetters& letters) {
+  LettersAlphabet r;
+  std::string bytes;
+  const auto holds_letter = [&letters](std::string_view s) {
+    for (std::size_t i = 0; i < s.size();)
+      if (letters.of(utf8_next(s, i)).index >= 0) return true;
+    return false;
+  };
+  if (!file_id(operand).exists && is_utf8(operand) && holds_letter(operand)) {
+    r.from_file = false;
+    bytes = operand;
+  } else {
+    TextReader reader;
+    if (!text_open_read(reader, operand)) {
+      r.fault = LettersAlphabetFault::unreadable;
+      r.error = errno;
+      return r;
+    }
+    for (int b; bytes.size() < kMostBytes && (b = text_get(reader)) != kTextEnd;) bytes.push_back(static_cast<char>(b));
+    const int error = reader.error;
+    text_close(reader);
+    if (error != 0) {
+      r.fault = LettersAlphabetFault::unreadable;
+      r.error = error;
+      return r;
+    }
+    if (bytes.ends_with('\n')) bytes.pop_back();
+    if (!is_utf8(bytes)) {
+      r.fault = LettersAlphabetFault::not_utf8;
+      return r;
+    }
+  }
+  std::vector<int> at(static_cast<std::size_t>(letters.size()), -1);  // letter -> position
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int position = static_cast<int>(r.count++);
+    const long c = utf8_next(bytes, i);
+    const int x = letters.of(c).index;
+    if (r.fault != LettersAlphabetFault::none) continue;
+    r.position = position;
+    r.character = utf8_of(c);
+    if (x < 0) {
+      r.fault = LettersAlphabetFault::not_a_letter;
+    } else if (at[static_cast<std::size_t>(x)] >= 0) {
+      r.fault = LettersAlphabetFault::repeated;
+      r.first = at[static_cast<std::size_t>(x)];
+    } else {
+      at[static_cast<std::size_t>(x)] = position;
+      r.order.push_back(x);
+    }
+  }
+  if (r.fault == LettersAlphabetFault::none && r.count != static_cast<std::size_t>(letters.size()))
+    r.fault = LettersAlphabetFault::count;
+  if (r.fault != LettersAlphabetFault::none) r.order.clear();
+  return r;
+}
+
+std::string letters_alphabet_fault_text(const LettersAlphabet& a, const TextLetters& letters) {
+  const std::string n = std::to_string(letters.size());
+  switch (a.fault) {
+    case LettersAlphabetFault::not_utf8:
+      return fill(tr("it is not UTF-8; an alphabet of %1 letters is given in UTF-8 (files of 32 code page 866 bytes "
+                     "hold the 32 Russian letters only)"),
+                  {n});
+    case LettersAlphabetFault::count:
+      return fill(tr("it holds %1 characters; an alphabet is the %2 letters %3, each once"),
+                  {std::to_string(a.count), n, letters.note()});
+    case LettersAlphabetFault::not_a_letter:
+      return fill(tr("character %1 ('%2') is not a letter of the alphabet (%3)"),
+                  {std::to_string(a.position + 1), a.character, letters.note()});
+    case LettersAlphabetFault::repeated:
+      return fill(tr("the letter %1 comes twice (characters %2 and %3); an alphabet is %4 different letters"),
+                  {a.character, std::to_string(a.first + 1), std::to_string(a.position + 1), n});
+    case LettersAlphabetFault::unreadable:
+    case LettersAlphabetFault::none: break;
+  }
+  return {};
+}
+
 std::string alphabet_file_bytes(const AlphabetArray& alphabet) {
   std::string s;
   for (const std::uint8_t index : alphabet) s.push_back(static_cast<char>(letter_byte(index)));

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/alphabet.h"
 #include "solver/encoding.h"
+#include "solver/text_letters.h"
 
 namespace morvane::solver {
 
@@ -63,6 +65,29 @@ AlphabetLoad read_alphabet_text(std::string_view bytes, std::optional<Encoding> 
 // What is wrong with an alphabet that could be read, in words (UTF-8): which letter
 // comes twice, which position holds no letter, how many it holds.
 std::string alphabet_fault_text(const AlphabetLoad& a);
+
+// An alphabet of any letters (the model's), read from the command line or from a file.
+enum class LettersAlphabetFault { none, unreadable, not_utf8, count, not_a_letter, repeated };
+
+struct LettersAlphabet {
+  LettersAlphabetFault fault = LettersAlphabetFault::none;
+  bool from_file = true;       // read from a file; else the operand's own letters
+  int error = 0;               // errno for unreadable
+  std::size_t count = 0;       // characters read (count)
+  int position = 0;            // 0-based position of the offending character
+  int first = 0;               // for repeated: where that letter came first
+  std::string character;       // that character in UTF-8
+  std::vector<int> order;      // position -> letter index, when `fault` is none
+};
+
+// Reads an alphabet of the n letters of `letters`, each once, either case, in UTF-8:
+// the operand itself when it names no file and holds a letter, else the file it names
+// (the letters and at most a line end). Code page 866 files of morvane's format hold the
+// 32 Russian letters only, so a file that is not UTF-8 is refused as not_utf8.
+LettersAlphabet load_letters_alphabet(const std::string& operand, const TextLetters& letters);
+
+// What is wrong with an alphabet of `letters` that could be read, in words (UTF-8).
+std::string letters_alphabet_fault_text(const LettersAlphabet& a, const TextLetters& letters);
 
 // The 32 bytes of an alphabet file.
 std::string alphabet_file_bytes(const AlphabetArray& alphabet);

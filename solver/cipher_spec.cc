@@ -1,7 +1,6 @@
 // Reading a key for a cipher of the family, the tableau, and the Quagmire indicator.
 #include "solver/cipher_spec.h"
 
-#include "base/key_word.h"
 #include "platform/messages_locale.h"
 #include "solver/messages.h"
 
@@ -15,7 +14,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-KeyRead read_key(const CipherRule& rule, std::string_view word) {
+KeyRead read_key(const CipherRule& rule, std::string_view word, const TextLetters& letters) {
   KeyRead r;
   std::size_t digits = 0;
   for (const char c : word) digits += is_digit(c);
@@ -24,7 +23,7 @@ KeyRead read_key(const CipherRule& rule, std::string_view word) {
       std::string rest;
       for (const char c : word)
         if (!is_digit(c)) rest.push_back(c);
-      r.fault = parse_key_word(rest) ? KeyFault::letters_for_digits : KeyFault::not_letters;
+      r.fault = letters.word(rest) ? KeyFault::letters_for_digits : KeyFault::not_letters;
       return r;
     }
     for (const char c : word) r.key.push_back(c - '0');
@@ -33,7 +32,7 @@ KeyRead read_key(const CipherRule& rule, std::string_view word) {
       r.fault = KeyFault::digits_for_letters;
       return r;
     }
-    const std::optional<Key> key = parse_key_word(word);
+    const std::optional<std::vector<int>> key = letters.word(word);
     if (!key) {
       r.fault = digits > 0 ? KeyFault::digits_for_letters : KeyFault::not_letters;
       return r;
@@ -85,24 +84,19 @@ std::vector<int> key_of_indicator(const CipherRule& rule, const Tableau& t, cons
   return key;
 }
 
-namespace {
-
-// The letters as messages name them.
-constexpr const char* kLettersNote = "А..Я, either case, Ё as Е";
-
-}  // namespace
-
 // Why the key word cannot serve, as a message; empty when it can.
-std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r) {
+std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r,
+                           const TextLetters& letters) {
   const std::string name(rule.name);
+  const std::string note = letters.note();
   switch (r.fault) {
     case KeyFault::none: return {};
     case KeyFault::not_letters:
       return rule.digit_key ? fill(tr("the key %1 of %2 is not digits 0-9"), {in_quotes(word), name})
-                            : fill(tr("%1 %2 is not letters (%3)"), {option, in_quotes(word), kLettersNote});
+                            : fill(tr("%1 %2 is not letters (%3)"), {option, in_quotes(word), note});
     case KeyFault::digits_for_letters:
       return fill(tr("%1 %2 holds digits, but the key of %3 is letters (%4); only gronsfeld takes digits"),
-                  {option, in_quotes(word), name, kLettersNote});
+                  {option, in_quotes(word), name, note});
     case KeyFault::letters_for_digits:
       return fill(tr("the key %1 of gronsfeld holds letters, but a gronsfeld key is digits 0-9"), {in_quotes(word)});
     case KeyFault::too_long:

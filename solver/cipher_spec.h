@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/periodic.h"
+#include "solver/text_letters.h"
 
 namespace morvane::solver {
 
@@ -34,8 +35,9 @@ struct KeyRead {
 };
 
 // The key of `word` for `rule`: the digits 0..9 of a Gronsfeld key (digit d shifts by d),
-// else letters in UTF-8 or code page 866, either case, Ё as Е (letter А shifts by 0).
-KeyRead read_key(const CipherRule& rule, std::string_view word);
+// else letters of `letters` as TextLetters::word reads them (the first letter of the
+// alphabet shifts by 0).
+KeyRead read_key(const CipherRule& rule, std::string_view word, const TextLetters& letters = russian_letters());
 
 // The names of every cipher, "vigenere, beaufort, ...", and "auto", for messages.
 std::string cipher_names();
@@ -56,8 +58,9 @@ std::vector<int> indicator_of_key(const CipherRule& rule, const Tableau& t, cons
 // The key whose indicator is `indicator`: the inverse of indicator_of_key.
 std::vector<int> key_of_indicator(const CipherRule& rule, const Tableau& t, const std::vector<int>& indicator);
 
-// Why the key `word` (given with `option`) cannot serve `rule`, as a message; empty when
-// it can.
-std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r);
+// Why the key `word` (given with `option`) cannot serve `rule`, as a message naming the
+// letters of `letters`; empty when it can.
+std::string key_fault_text(const CipherRule& rule, const std::string& option, const std::string& word, const KeyRead& r,
+                           const TextLetters& letters = russian_letters());
 
 }  // namespace morvane::solver

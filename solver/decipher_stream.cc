@@ -7,14 +7,16 @@
 namespace morvane::solver {
 
 DecipherStream::DecipherStream(Encoding in, Encoding out, const std::vector<int>& key,
-                               const std::array<std::uint8_t, kLetters>& alphabet, bool clean)
-    : in_(in), out_(out), clean_(clean), key_(key), alphabet_(alphabet) {
+                               const std::array<std::uint8_t, kLetters>& alphabet, bool clean,
+                               const TextLetters& letters)
+    : in_(in), out_(out), clean_(clean), text_letters_(&letters), key_(key), alphabet_(alphabet) {
   if (key_.empty()) key_.push_back(0);
 }
 
 DecipherStream::DecipherStream(Encoding in, Encoding out, const CipherRule& rule, const Tableau& tableau,
-                               const std::vector<int>& key, Direction direction, bool clean)
-    : in_(in), out_(out), clean_(clean), key_(key), rule_(&rule), tableau_(tableau), direction_(direction) {
+                               const std::vector<int>& key, Direction direction, bool clean,
+                               const TextLetters& letters)
+    : in_(in), out_(out), clean_(clean), text_letters_(&letters), key_(key), rule_(&rule), tableau_(tableau), direction_(direction) {
   if (key_.empty()) key_.push_back(0);
   if (rule.autokey) recent_.assign(key_.size(), 0);
 }
@@ -44,9 +46,9 @@ int DecipherStream::plain(int cipher_index) {
 }
 
 void DecipherStream::character(const unsigned char* bytes, int n, long c, std::string& out) {
-  const LetterCase l = unicode_letter(c);
+  const LetterCase l = text_letters_->of(c);
   if (l.index >= 0)
-    put_letter(out, plain(l.index), l.upper, out_);
+    text_letters_->put(out, plain(l.index), l.upper, out_);
   else if (out_ == Encoding::utf8 && !(c < 0 && clean_))
     out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
   else
@@ -60,11 +62,12 @@ void DecipherStream::feed(const unsigned char* p, std::size_t n, std::string& ou
     return;
   }
   const ByteTable& table = byte_table(in_);
+  const std::array<LetterCase, 256>& letter = text_letters_->byte_letters(in_);
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char b = p[i];
-    const LetterCase l = table.letter[b];
+    const LetterCase l = letter[b];
     if (l.index >= 0)
-      put_letter(out, plain(l.index), l.upper, out_);
+      text_letters_->put(out, plain(l.index), l.upper, out_);
     else if (out_ == in_ || b < 0x80)
       out.push_back(static_cast<char>(b));
     else

@@ -18,6 +18,7 @@
 #include "base/periodic.h"
 #include "solver/encoding.h"
 #include "solver/scan.h"
+#include "solver/text_letters.h"
 
 namespace morvane::solver {
 
@@ -30,12 +31,13 @@ class DecipherStream {
   // `clean`: in UTF-8 output, a malformed UTF-8 sequence of the input becomes U+FFFD
   // instead of passing through as it came (for text that must be valid UTF-8).
   DecipherStream(Encoding in, Encoding out, const std::vector<int>& key,
-                 const std::array<std::uint8_t, kLetters>& alphabet, bool clean = false);
+                 const std::array<std::uint8_t, kLetters>& alphabet, bool clean = false,
+                 const TextLetters& letters = russian_letters());
 
-  // Any cipher of the family: `rule` with the alphabets of `tableau` (of kLetters
-  // letters) and the key's shifts, one a key letter (the primer of an autokey).
+  // Any cipher of the family: `rule` with the alphabets of `tableau` (of the n letters of
+  // `letters`) and the key's shifts, one a key letter (the primer of an autokey).
   DecipherStream(Encoding in, Encoding out, const CipherRule& rule, const Tableau& tableau, const std::vector<int>& key,
-                 Direction direction, bool clean = false);
+                 Direction direction, bool clean = false, const TextLetters& letters = russian_letters());
 
   // Deciphers the next bytes of the text, appending the result to `out`.
   void feed(const unsigned char* p, std::size_t n, std::string& out);
@@ -51,6 +53,7 @@ class DecipherStream {
   void character(const unsigned char* bytes, int n, long c, std::string& out);
   Encoding in_, out_;
   bool clean_;
+  const TextLetters* text_letters_;
   std::vector<int> key_;
   Alphabet32 alphabet_;
   const CipherRule* rule_ = nullptr;  // none: the mixed alphabet's rule of the first constructor

@@ -159,7 +159,6 @@ std::string solving_option_given(const Options& o) {
 std::string search_option_given(const Options& o) {
   if (o.key_len_given) return "--key-length";
   if (o.alphabet_out) return "--alphabet-out";
-  if (o.model) return "--model";
   if (o.seed) return "--seed";
   if (o.threads > 0) return "--threads";
   if (o.top_given) return "--top";
@@ -187,6 +186,7 @@ std::string check_transform(const Options& o, const std::vector<std::string>& op
     return fill(tr("%1 has no meaning with %2"), {s, mode});
   if (operands.size() > 1)
     return fill(tr("%1 reads one INPUT, but %2 are given"), {mode, std::to_string(operands.size())});
+  if (o.language && o.model) return tr("--language and --model both name the model");
   const CipherRule& rule = cipher_rule(o.cipher_kind.value_or(kDefaultTransformCipher));
   const std::string name(rule.name);
   if (o.key_word && o.indicator) return tr("--key and --indicator both name the key; give one");

@@ -199,6 +199,7 @@ struct Run {
   std::vector<std::string> crib_words;  // each crib's letters, UTF-8 capitals
   bool time_limited = false;  // the time limit cut the search
   ngram::Model model;
+  std::optional<TextLetters> text_letters;  // the model's letters, as the text is read in them
   Input input;
   Scanner scanner{ngram::kMaxSampleLetters};
   std::string input_name;
@@ -358,6 +359,8 @@ std::optional<Status> load_inputs(Run& run) {
               {in_quotes(run.model_file), std::to_string(run.model.alphabet_size()), run.model.letters()}));
     return Status::bad_model;
   }
+  run.text_letters.emplace(run.model.alphabet());
+  run.scanner.set_letters(*run.text_letters);
   return std::nullopt;
 }
 
@@ -377,6 +380,11 @@ std::optional<Status> read_first_pass(Run& run) {
       fail("cannot read " + input_name + ": " + error_text(r.error));
     return Status::io_error;
   }
+  if (!run.text_letters->cyrillic() && run.scanner.malformed() > 0) {
+    fail(fill(tr("%1 is not valid UTF-8, and text in an alphabet that is not Cyrillic (%2) is read in UTF-8 only; nothing written"),
+              {input_name, run.text_letters->note()}));
+    return Status::bad_text;
+  }
   run.in_enc = o.encoding.value_or(run.scanner.detected());
   // A plaintext shown on a terminal is for reading there: in the terminal's own encoding.
   const bool shown_on_terminal = run.plain_to_stdout && is_terminal(kStandardOutput);
@@ -390,7 +398,7 @@ std::optional<Status> read_first_pass(Run& run) {
   const bool one_keyed_named = !o.cipher_kind || *o.cipher_kind == CipherKind::quagmire2;
   run.search = !(run.key && (straight_named || (one_keyed_named && run.alphabet)));
   if (letters.letters == 0) {
-    fail(input_name + " holds no letters (" + letters_note(run.said) + ", read as " +
+    fail(input_name + " holds no letters (" + shown(run.text_letters->note(), run.said) + ", read as " +
              encoding_name(run.in_enc) + "); nothing written");
     return Status::too_few_letters;
   }
@@ -421,9 +429,10 @@ std::optional<Status> check_cribs(Run& run) {
       }
       crib.at = static_cast<long>(place - 1);
     }
-    const std::optional<std::vector<int>> parsed = word.empty() ? std::nullopt : parse_key_word(word);
+    const std::optional<std::vector<int>> parsed = word.empty() ? std::nullopt : run.text_letters->word(word);
     if (!parsed || parsed->empty()) {
-      fail_usage(fill(tr("--crib %1: the word is not letters (%2)"), {in_quotes(given), letters_note(run.said)}));
+      fail_usage(fill(tr("--crib %1: the word is not letters (%2)"),
+                      {in_quotes(given), shown(run.text_letters->note(), run.said)}));
       return Status::usage;
     }
     crib.letters = *parsed;
@@ -437,7 +446,7 @@ std::optional<Status> check_cribs(Run& run) {
                       {in_quotes(given), std::to_string(crib.at + 1), std::to_string(letters)}));
       return Status::usage;
     }
-    run.crib_words.push_back(utf8_letters(crib.letters));
+    run.crib_words.push_back(run.text_letters->text(crib.letters, Encoding::utf8));
     run.cribs.push_back(std::move(crib));
   }
   return std::nullopt;
@@ -590,26 +599,27 @@ std::optional<Status> run_search(Run& run) {
 
 // The deciphering pass of a candidate: today's cipher by its alphabet, any other of the
 // family by its rule and tableau.
-DecipherStream stream_for(const ngram::Candidate& c, Encoding in, Encoding out, bool clean) {
-  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, c.alphabet, clean);
-  return DecipherStream(in, out, cipher_rule(c.cipher), ngram::tableau_of(c), c.key, Direction::decipher, clean);
+DecipherStream stream_for(const ngram::Candidate& c, Encoding in, Encoding out, bool clean, const TextLetters& letters) {
+  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, c.alphabet, clean, letters);
+  return DecipherStream(in, out, cipher_rule(c.cipher), ngram::tableau_of(c), c.key, Direction::decipher, clean,
+                        letters);
 }
 
 // The second pass: the plaintext, and the start of both texts for the report.
 std::optional<Status> write_second_pass(Run& run) {
   RunRecord& r = run.s.record;
   const ngram::Candidate& best = run.shown_solution.best;
-  run.plain_stream.emplace(stream_for(best, run.in_enc, run.out_enc, false));
+  run.plain_stream.emplace(stream_for(best, run.in_enc, run.out_enc, false, *run.text_letters));
   DecipherStream& plain = *run.plain_stream;
-  DecipherStream plain_preview = stream_for(best, run.in_enc, Encoding::utf8, true);
+  DecipherStream plain_preview = stream_for(best, run.in_enc, Encoding::utf8, true, *run.text_letters);
   AlphabetArray identity{};
   for (int q = 0; q < kLetters; ++q) identity[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
   DecipherStream cipher_preview(run.in_enc, Encoding::utf8, {0}, identity, true);
   const bool json_plain = run.o.json && !run.o.no_plain;
-  DecipherStream plain_utf8 = stream_for(best, run.in_enc, Encoding::utf8, true);
+  DecipherStream plain_utf8 = stream_for(best, run.in_enc, Encoding::utf8, true, *run.text_letters);
   std::vector<DecipherStream> candidate_previews;
   for (const ngram::Candidate& c : run.shown_solution.top_keys)
-    candidate_previews.push_back(stream_for(c, run.in_enc, Encoding::utf8, true));
+    candidate_previews.push_back(stream_for(c, run.in_enc, Encoding::utf8, true, *run.text_letters));
   std::vector<std::string> candidate_texts(candidate_previews.size());
   AtomicFile& file = run.plain.file;
   const bool to_stdout = run.plain_to_stdout;
@@ -673,9 +683,9 @@ void fill_cipher(const Run& run, RunRecord& r) {
   for (const int k : best.key) {
     std::vector<int> row;
     for (int p = 0; p < kLetters; ++p) row.push_back(encipher_with(rule, t, p, k));
-    r.tableau.push_back(utf8_letters(row));
+    r.tableau.push_back(run.text_letters->text(row, Encoding::utf8));
   }
-  if (has_indicator(rule)) r.indicator = utf8_letters(indicator_of_key(rule, t, best.key));
+  if (has_indicator(rule)) r.indicator = run.text_letters->text(indicator_of_key(rule, t, best.key), Encoding::utf8);
   if (rule.digit_key) {
     r.key_word.clear();
     for (const int k : best.key) r.key_word += static_cast<char>('0' + k);
@@ -726,7 +736,7 @@ void fill_summary(Run& run) {
   r.key_len = best.key_len;
   r.key_len_given = o.key_len_given || key.has_value();
   r.course = result.course;
-  r.key_word = utf8_letters(best.key);
+  r.key_word = run.text_letters->text(best.key, Encoding::utf8);
   r.key_given = key.has_value();
   r.key_from_words = best.from_words;
   r.alphabet_given = alphabet.has_value();

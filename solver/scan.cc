@@ -27,14 +27,15 @@ void Scanner::add(LetterScan& s, int index) const {
 
 void Scanner::feed(const unsigned char* p, std::size_t n) {
   bytes_ += n;
-  static const ByteTable* const tables[] = {&byte_table(Encoding::cp866), &byte_table(Encoding::cp1251),
-                                            &byte_table(Encoding::koi8r)};
+  const std::array<LetterCase, 256>* const tables[] = {&letters_->byte_letters(Encoding::cp866),
+                                                       &letters_->byte_letters(Encoding::cp1251),
+                                                       &letters_->byte_letters(Encoding::koi8r)};
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char b = p[i];
     for (std::size_t k = 0; k < 3; ++k) {
       const std::size_t s = slot(kSingleByte[k]);
       ReadingFit& f = fits_[s];
-      const LetterCase l = tables[k]->letter[b];
+      const LetterCase l = (*tables[k])[b];
       if (l.index < 0) {
         if (b >= 0x80) ++f.foreign;
         f.after_small = false;
@@ -50,7 +51,7 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
     splitter_.feed(b, [this](const unsigned char*, int, long c) {
       if (c >= 0x400 && c <= 0x4FF) cyrillic_ = true;
       if (c < 0) ++malformed_;
-      const LetterCase u = unicode_letter(c);
+      const LetterCase u = letters_->of(c);
       if (u.index >= 0) add(scans_[slot(Encoding::utf8)], u.index);
     });
   }
@@ -61,6 +62,7 @@ void Scanner::finish() {
 }
 
 Encoding Scanner::detected() const {
+  if (!letters_->cyrillic()) return Encoding::utf8;
   Encoding best = Encoding::cp866;
   for (const Encoding e : {Encoding::cp1251, Encoding::koi8r}) {
     const ReadingFit& f = fit(e);
@@ -72,19 +74,22 @@ Encoding Scanner::detected() const {
       const bool e_small = f.capitals < b.capitals;
       const Encoding small = e_small ? e : best, capitals = e_small ? best : e;
       const bool small_fits =
-          russian_fit(letters(small).counts) > russian_fit(letters(capitals).counts) + kSmallLetterMargin;
+          russian_fit(letters(small).counts, *letters_) >
+          russian_fit(letters(capitals).counts, *letters_) + kSmallLetterMargin;
       best = small_fits ? small : capitals;
     }
   }
   return cyrillic_ && malformed_ < fit(best).penalty() ? Encoding::utf8 : best;
 }
 
-double russian_fit(const Counts& counts) {
+double russian_fit(const Counts& counts, const TextLetters& letters) {
   double sum = 0;
   std::uint64_t n = 0;
-  for (int i = 0; i < kLetters; ++i) {
+  for (int i = 0; i < letters.size(); ++i) {
+    const int r = unicode_letter(static_cast<long>(letters.capitals()[static_cast<std::size_t>(i)])).index;
+    if (r < 0) continue;
     const std::uint64_t c = counts[static_cast<std::size_t>(i)];
-    sum += static_cast<double>(c) * std::log(static_cast<double>(freq_table[static_cast<std::size_t>(i)]));
+    sum += static_cast<double>(c) * std::log(static_cast<double>(freq_table[static_cast<std::size_t>(r)]));
     n += c;
   }
   return n == 0 ? 0 : sum / static_cast<double>(n);

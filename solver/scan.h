@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "base/letters.h"
+#include "base/periodic.h"
 #include "solver/encoding.h"
+#include "solver/text_letters.h"
 
 namespace morvane::solver {
 
-using Counts = std::array<std::uint64_t, kLetters>;
+// Counts of each letter index of the alphabet read (up to kMaxAlphabet letters).
+using Counts = std::array<std::uint64_t, kMaxAlphabet>;
 
 // The letters of a text read in one encoding.
 struct LetterScan {
@@ -36,14 +39,19 @@ struct ReadingFit {
 
 class Scanner {
  public:
-  explicit Scanner(std::size_t sample_size) : sample_size_(sample_size) {}
+  // Reads the letters of `letters` (the 32 Russian ones unless given).
+  explicit Scanner(std::size_t sample_size, const TextLetters& letters = russian_letters())
+      : sample_size_(sample_size), letters_(&letters) {}
+  // Reads the letters of `letters` from now on (before the first byte is fed).
+  void set_letters(const TextLetters& letters) { letters_ = &letters; }
+  const TextLetters& text_letters() const { return *letters_; }
 
   // Reads the next bytes of the text.
   void feed(const unsigned char* p, std::size_t n);
   // Ends the text.
   void finish();
 
-  // UTF-8 when the text holds Cyrillic in UTF-8 and fewer malformed sequences than any
+  // UTF-8 for an alphabet that is not Cyrillic (read in UTF-8 only). Else UTF-8 when the text holds Cyrillic in UTF-8 and fewer malformed sequences than any
   // single-byte encoding has foreign bytes and case breaks. Else the single-byte encoding
   // with the fewest of those; Windows-1251 and KOI8-R, whose
   // capitals and small letters trade places, tie on a text in one case, which is read in
@@ -52,11 +60,14 @@ class Scanner {
   const LetterScan& letters(Encoding e) const { return scans_[slot(e)]; }
   const ReadingFit& fit(Encoding e) const { return fits_[slot(e)]; }
   std::uint64_t bytes() const { return bytes_; }
+  // Malformed UTF-8 sequences in the text.
+  std::uint64_t malformed() const { return malformed_; }
 
  private:
   static std::size_t slot(Encoding e) { return static_cast<std::size_t>(e); }
   void add(LetterScan& s, int index) const;
   std::size_t sample_size_;
+  const TextLetters* letters_;
   std::array<LetterScan, 4> scans_;
   std::array<ReadingFit, 4> fits_;
   Utf8Splitter splitter_;
@@ -65,8 +76,9 @@ class Scanner {
   std::uint64_t bytes_ = 0;
 };
 
-// The mean log frequency in Russian of the letters counted: near -3.1 for Russian text
-// read right, lower for letters in a wrong order.
-double russian_fit(const Counts& counts);
+// The mean log frequency in Russian of the letters counted (indices of `letters`; those
+// that are no Russian letter left out, Ё counted as Е): near -3.1 for Russian text read
+// right, lower for letters in a wrong order.
+double russian_fit(const Counts& counts, const TextLetters& letters = russian_letters());
 
 }  // namespace morvane::solver

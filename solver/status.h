@@ -15,6 +15,7 @@ enum class Status : int {
   io_error = 7,       // a file could not be read or written, or the input changed while read
   output_exists = 8,  // the plaintext's file in the output folder exists and --force is not given
   time_up = 9,        // the time limit ended the search before any search at a key length had ended
+  bad_text = 10,      // the input is not valid UTF-8 where its alphabet is read in UTF-8 only
 };
 
 inline int exit_code(Status s) { return static_cast<int>(s); }
