@@ -5,15 +5,19 @@
 #include <climits>
 
 namespace morvane::ngram {
+namespace {
 
-std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* total) {
-  constexpr int n = kLetters;
+// The assignment of the first n rows and columns of a square matrix of at most
+// kMaxAlphabet rows.
+template <typename Matrix>
+std::array<int, kMaxAlphabet> assign(const Matrix& gain, const int n, std::int64_t* total) {
+  constexpr int m = kMaxAlphabet;
   constexpr std::int32_t inf = INT32_MAX / 4;
-  std::int32_t cost[n][n];
+  std::int32_t cost[m][m];
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) cost[i][j] = -gain[i][j];
-  int rowsol[n], colsol[n], free_rows[n], collist[n], matches[n] = {}, pred[n];
-  std::int32_t v[n], d[n];
+  int rowsol[m], colsol[m], free_rows[m], collist[m], matches[m] = {}, pred[m];
+  std::int32_t v[m], d[m];
 
   for (int j = n - 1; j >= 0; --j) {
     std::int32_t lowest = cost[0][j];
@@ -151,7 +155,7 @@ std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* tota
       rowsol[i] = j1;
     } while (i != start);
   }
-  std::array<int, kLetters> out{};
+  std::array<int, kMaxAlphabet> out{};
   std::int64_t sum = 0;
   for (int i = 0; i < n; ++i) {
     out[i] = rowsol[i];
@@ -159,6 +163,19 @@ std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* tota
   }
   if (total) *total = sum;
   return out;
+}
+
+}  // namespace
+
+std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* total) {
+  const std::array<int, kMaxAlphabet> a = assign(gain, kLetters, total);
+  std::array<int, kLetters> out{};
+  for (int i = 0; i < kLetters; ++i) out[std::size_t(i)] = a[std::size_t(i)];
+  return out;
+}
+
+std::array<int, kMaxAlphabet> best_assignment(const Gain& gain, int n, std::int64_t* total) {
+  return assign(gain, n, total);
 }
 
 }  // namespace morvane::ngram

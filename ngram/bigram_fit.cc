@@ -15,7 +15,7 @@ BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, cons
   for (std::size_t i = 0; i < plain_.size(); ++i) {
     known_[i] = known[i % len] ? 1 : 0;
     if (!known_[i]) continue;
-    plain_[i] = std::uint8_t((pos_[space.cipher[i]] - key_[i % len]) & (kLetters - 1));
+    plain_[i] = std::uint8_t(wrap(pos_[space.cipher[i]] - key_[i % len], space.n));
     where_[space.cipher[i]].push_back(std::int32_t(i));
   }
   for (std::size_t i = 0; i < plain_.size(); ++i) sum_ += term(std::int32_t(i));
@@ -23,7 +23,7 @@ BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, cons
 
 std::int32_t BigramFit::term(std::int32_t i) const {
   if (!known_[i]) return 0;
-  if (i > 0 && known_[i - 1]) return t2_[plain_[i - 1] * kLetters + plain_[i]];
+  if (i > 0 && known_[i - 1]) return t2_[plain_[i - 1] * space_->n + plain_[i]];
   return t1_[plain_[i]];
 }
 
@@ -49,7 +49,7 @@ std::int64_t BigramFit::try_swap(int a, int b) {
   std::swap(pos_[a], pos_[b]);
   const std::size_t len = key_.size();
   for (const std::int32_t i : touched_)
-    plain_[i] = std::uint8_t((pos_[space_->cipher[i]] - key_[i % len]) & (kLetters - 1));
+    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
   const std::int64_t delta = touched_sum() - before;
   sum_ += delta;
   return delta;
@@ -59,15 +59,15 @@ void BigramFit::undo(int a, int b, std::int64_t delta) {
   std::swap(pos_[a], pos_[b]);
   const std::size_t len = key_.size();
   for (const std::int32_t i : touched_)
-    plain_[i] = std::uint8_t((pos_[space_->cipher[i]] - key_[i % len]) & (kLetters - 1));
+    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
   sum_ -= delta;
 }
 
 void BigramFit::climb() {
   for (bool better = true; better;) {
     better = false;
-    for (int a = 0; a < kLetters; ++a)
-      for (int b = a + 1; b < kLetters; ++b) {
+    for (int a = 0; a < space_->n; ++a)
+      for (int b = a + 1; b < space_->n; ++b) {
         if (where_[a].empty() && where_[b].empty()) continue;
         const std::int64_t delta = try_swap(a, b);
         if (delta > 0)
@@ -82,6 +82,7 @@ std::int64_t pair_score(const SearchSpace& space, const std::vector<int>& key, c
   const std::int16_t* t1 = space.model.table(1).data();
   const std::int16_t* t2 = space.model.table(2).data();
   const std::size_t len = space.key_len;
+  const int n = space.n;
   std::int64_t s = 0;
   int previous = -1;
   for (std::size_t i = 0; i < space.cipher.size(); ++i) {
@@ -90,8 +91,8 @@ std::int64_t pair_score(const SearchSpace& space, const std::vector<int>& key, c
       previous = -1;
       continue;
     }
-    const int p = (pos[space.cipher[i]] - k) & (kLetters - 1);
-    s += previous < 0 ? t1[p] : t2[previous * kLetters + p];
+    const int p = wrap(pos[space.cipher[i]] - k, n);
+    s += previous < 0 ? t1[p] : t2[previous * n + p];
     previous = p;
   }
   return s;
@@ -102,11 +103,12 @@ std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
   if (len == 1) return {0};
   const std::int16_t* t2 = space.model.table(2).data();
   const std::size_t n = space.cipher.size();
+  const int m = space.n;
   // pairs[j][y][z]: how often a letter at alphabet position y in column j is followed by
   // one at position z; link[j][a][b]: their bigram score when columns j and j+1 have key
   // letters a and b.
-  using Square = std::array<std::array<std::int64_t, kLetters>, kLetters>;
-  std::vector<std::array<std::array<int, kLetters>, kLetters>> pairs(len);
+  using Square = PerLetter<PerLetter<std::int64_t>>;
+  std::vector<PerLetter<PerLetter<int>>> pairs(len);
   for (auto& p : pairs)
     for (auto& r : p) r.fill(0);
   for (std::size_t i = 0; i + 1 < n; ++i)
@@ -115,13 +117,15 @@ std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
   for (int j = 0; j < len; ++j) {
     Square& l = link[j];
     for (auto& r : l) r.fill(0);
-    for (int y = 0; y < kLetters; ++y)
-      for (int z = 0; z < kLetters; ++z) {
+    for (int y = 0; y < m; ++y)
+      for (int z = 0; z < m; ++z) {
         const int count = pairs[j][y][z];
         if (!count) continue;
-        for (int a = 0; a < kLetters; ++a) {
-          const std::int16_t* row = t2 + ((y - a) & (kLetters - 1)) * kLetters;
-          for (int b = 0; b < kLetters; ++b) l[a][b] += count * row[(z - b) & (kLetters - 1)];
+        for (int a = 0; a < m; ++a) {
+          const std::int16_t* row = t2 + wrap(y - a, m) * m;
+          // Key letters b up to z decipher z to z - b, those beyond it wrap.
+          for (int b = 0; b <= z; ++b) l[a][b] += count * row[z - b];
+          for (int b = z + 1; b < m; ++b) l[a][b] += count * row[z - b + m];
         }
       }
   }
@@ -129,18 +133,18 @@ std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
   // solve it for each letter of column 0.
   std::int64_t best = INT64_MIN;
   std::vector<int> out(len, 0);
-  std::vector<std::array<std::int64_t, kLetters>> f(len);
-  std::vector<std::array<int, kLetters>> from(len);
-  for (int k0 = 0; k0 < kLetters; ++k0) {
-    for (int b = 0; b < kLetters; ++b) {
+  std::vector<PerLetter<std::int64_t>> f(len);
+  std::vector<PerLetter<int>> from(len);
+  for (int k0 = 0; k0 < m; ++k0) {
+    for (int b = 0; b < m; ++b) {
       f[1][b] = link[0][k0][b];
       from[1][b] = k0;
     }
     for (int j = 1; j + 1 < len; ++j)
-      for (int b = 0; b < kLetters; ++b) {
+      for (int b = 0; b < m; ++b) {
         std::int64_t top = INT64_MIN;
         int arg = 0;
-        for (int a = 0; a < kLetters; ++a) {
+        for (int a = 0; a < m; ++a) {
           const std::int64_t v = f[j][a] + link[j][a][b];
           if (v > top) {
             top = v;
@@ -150,7 +154,7 @@ std::vector<int> chain_key(const SearchSpace& space, const Positions& pos) {
         f[j + 1][b] = top;
         from[j + 1][b] = arg;
       }
-    for (int a = 0; a < kLetters; ++a) {
+    for (int a = 0; a < m; ++a) {
       const std::int64_t v = f[len - 1][a] + link[len - 1][a][k0];
       if (v > best) {
         best = v;

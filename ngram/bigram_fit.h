@@ -38,7 +38,7 @@ class BigramFit {
   Positions pos_;
   std::vector<std::uint8_t> plain_;
   std::vector<std::uint8_t> known_;  // per position: 1 when its column counts
-  std::array<std::vector<std::int32_t>, kLetters> where_;  // known positions of each cipher letter
+  PerLetter<std::vector<std::int32_t>> where_;  // known positions of each cipher letter
   std::vector<std::int32_t> touched_;
   std::int64_t sum_ = 0;
 };

@@ -13,40 +13,40 @@
 namespace morvane::ngram {
 namespace {
 
-constexpr int kN = kLetters;
+// x mod n for any x.
+int modulo(int x, int n) { return ((x % n) + n) % n; }
 
-int wrap(int x) { return ((x % kN) + kN) % kN; }
-
-// The turn r of an alphabet that is the straight one turned: a[q] = q + r for every q.
-std::optional<int> turn_of(const Alphabet& a) {
-  const int r = wrap(a[0]);
-  for (int q = 0; q < kN; ++q)
-    if (a[static_cast<std::size_t>(q)] != wrap(q + r)) return std::nullopt;
+// The turn r of an alphabet of n letters that is the straight one turned: a[q] = q + r
+// for every q.
+std::optional<int> turn_of(const Alphabet& a, int n) {
+  const int r = modulo(a[0], n);
+  for (int q = 0; q < n; ++q)
+    if (a[static_cast<std::size_t>(q)] != modulo(q + r, n)) return std::nullopt;
   return r;
 }
 
 // The r of an alphabet that is the straight one backwards and turned: a[q] = r - q.
-std::optional<int> reversal_of(const Alphabet& a) {
-  const int r = wrap(a[0]);
-  for (int q = 0; q < kN; ++q)
-    if (a[static_cast<std::size_t>(q)] != wrap(r - q)) return std::nullopt;
+std::optional<int> reversal_of(const Alphabet& a, int n) {
+  const int r = modulo(a[0], n);
+  for (int q = 0; q < n; ++q)
+    if (a[static_cast<std::size_t>(q)] != modulo(r - q, n)) return std::nullopt;
   return r;
 }
 
 // The t for which b is a turned: b[i] = a[i + t] for every i.
-std::optional<int> turn_between(const Alphabet& a, const Alphabet& b) {
+std::optional<int> turn_between(const Alphabet& a, const Alphabet& b, int n) {
   int t = 0;
-  while (t < kN && a[static_cast<std::size_t>(t)] != b[0]) ++t;
-  if (t == kN) return std::nullopt;
-  for (int i = 0; i < kN; ++i)
-    if (b[static_cast<std::size_t>(i)] != a[static_cast<std::size_t>(wrap(i + t))]) return std::nullopt;
+  while (t < n && a[static_cast<std::size_t>(t)] != b[0]) ++t;
+  if (t == n) return std::nullopt;
+  for (int i = 0; i < n; ++i)
+    if (b[static_cast<std::size_t>(i)] != a[static_cast<std::size_t>(modulo(i + t, n))]) return std::nullopt;
   return t;
 }
 
 // The alphabet read from position `origin` backwards: out[q] = a[origin - q].
-Alphabet read_back(const Alphabet& a, int origin) {
+Alphabet read_back(const Alphabet& a, int origin, int n) {
   Alphabet out{};
-  for (int q = 0; q < kN; ++q) out[static_cast<std::size_t>(q)] = a[static_cast<std::size_t>(wrap(origin - q))];
+  for (int q = 0; q < n; ++q) out[static_cast<std::size_t>(q)] = a[static_cast<std::size_t>(modulo(origin - q, n))];
   return out;
 }
 
@@ -56,7 +56,7 @@ Candidate rewritten(const Candidate& c, CipherKind kind, int sign, int add, cons
   out.cipher = kind;
   out.plain_alphabet = plain;
   out.alphabet = cipher;
-  for (int& k : out.key) k = wrap(sign * k + add);
+  for (int& k : out.key) k = modulo(sign * k + add, c.letters);
   return out;
 }
 
@@ -78,31 +78,38 @@ Candidate simplest_form(const Candidate& c) {
   // C = Kc[pos_Kp(P) + k]; every case below rewrites that equation.
   const Alphabet& kp = c.plain_alphabet;
   const Alphabet& kc = c.alphabet;
-  const Alphabet straight = straight_alphabet();
-  const auto rp = turn_of(kp), rc = turn_of(kc), bp = reversal_of(kp), bc = reversal_of(kc);
+  const int n = c.letters;
+  const Alphabet straight = straight_alphabet(n);
+  const auto rp = turn_of(kp, n), rc = turn_of(kc, n), bp = reversal_of(kp, n), bc = reversal_of(kc, n);
   if (rp && rc) return rewritten(c, CipherKind::vigenere, 1, *rc - *rp, straight, straight);
   if (bp && rc) return rewritten(c, CipherKind::beaufort, 1, *bp + *rc, straight, straight);
   if (rp && bc) return rewritten(c, CipherKind::beaufort, -1, *bc + *rp, straight, straight);
   if (bp && bc) return rewritten(c, CipherKind::vigenere, -1, *bc - *bp, straight, straight);
   if (rp) return rewritten(c, CipherKind::quagmire2, 1, -*rp, straight, kc);
-  if (bp) return rewritten(c, CipherKind::quagmire2, -1, 0, straight, read_back(kc, *bp));
+  if (bp) return rewritten(c, CipherKind::quagmire2, -1, 0, straight, read_back(kc, *bp, n));
   if (rc) return rewritten(c, CipherKind::quagmire1, 1, *rc, kp, straight);
-  if (bc) return rewritten(c, CipherKind::quagmire1, -1, 0, read_back(kp, *bc), straight);
+  if (bc) return rewritten(c, CipherKind::quagmire1, -1, 0, read_back(kp, *bc, n), straight);
   if (c.cipher == CipherKind::quagmire4)
-    if (const auto t = turn_between(kp, kc)) return rewritten(c, CipherKind::quagmire3, 1, *t, kp, kp);
+    if (const auto t = turn_between(kp, kc, n)) return rewritten(c, CipherKind::quagmire3, 1, *t, kp, kp);
   return c;
 }
 
 namespace {
 
-std::optional<LetterOrder> order_of(const Alphabet& a) { return LetterOrder::of(std::vector<int>(a.begin(), a.end())); }
+// The alphabet's first n positions as a letter order; nothing unless they are the n letters.
+std::optional<LetterOrder> order_of(const Alphabet& a, int n) {
+  if (n < 2 || n > kMaxAlphabet) return std::nullopt;
+  return LetterOrder::of(std::vector<int>(a.begin(), a.begin() + n));
+}
 
 }  // namespace
 
-Tableau tableau_of(const Candidate& c) { return {*order_of(c.plain_alphabet), *order_of(c.alphabet)}; }
+Tableau tableau_of(const Candidate& c) {
+  return {*order_of(c.plain_alphabet, c.letters), *order_of(c.alphabet, c.letters)};
+}
 
 Letters decipher_candidate(const Candidate& c, const Letters& cipher) {
-  if (!order_of(c.plain_alphabet) || !order_of(c.alphabet)) return Letters(cipher.size(), 0);
+  if (!order_of(c.plain_alphabet, c.letters) || !order_of(c.alphabet, c.letters)) return Letters(cipher.size(), 0);
   const std::vector<int> in(cipher.begin(), cipher.end());
   const std::vector<int> key = c.key.empty() ? std::vector<int>{0} : c.key;
   const std::vector<int> out = decipher_letters(cipher_rule(c.cipher), tableau_of(c), key, in);
@@ -129,12 +136,13 @@ constexpr std::size_t kKeywordLengths = 4;
 
 // The keyword alphabets of the dictionaries' words, built once for all the ciphers of a run.
 struct WordAlphabets {
-  const std::vector<Alphabet>& get(const SolveOptions& options) {
+  // The alphabets of n letters (the model's) of the words of options.key_words.
+  const std::vector<Alphabet>& get(const SolveOptions& options, int n) {
     if (!built) {
       std::vector<std::vector<int>> words;
       for (int len = 2; len <= kMaxKeyLen; ++len)
         for (std::vector<int>& w : options.key_words(len)) words.push_back(std::move(w));
-      alphabets = keyword_alphabets(words);
+      alphabets = keyword_alphabets(words, n);
       built = true;
     }
     return alphabets;
@@ -166,7 +174,7 @@ std::optional<SolveResult> keyword_attempt(const Model& model, const Letters& ci
     k.lengths = all;
   }
   const auto start = std::chrono::steady_clock::now();
-  KeywordSearchResult found = search_keyword_alphabets(model, sample, words.get(options), k);
+  KeywordSearchResult found = search_keyword_alphabets(model, sample, words.get(options, model.alphabet_size()), k);
   if (!found.found) return std::nullopt;
   if (options.key) found.best.key = *options.key;  // the key stays as given
   SolveResult r = keyword_solve_result(found, sample.size());
@@ -195,6 +203,8 @@ SolveResult solve_one_keyed(const Model& model, const Letters& cipher, CipherKin
       if (std::optional<SolveResult> found = keyword_attempt(model, cipher, kind, none, options, words))
         return *std::move(found);
     none.best.cipher = kind;
+    none.best.letters = model.alphabet_size();
+    none.best.alphabet = none.best.plain_alphabet = straight_alphabet(none.best.letters);
     return none;
   }
   if (kind == CipherKind::quagmire3 && search == Search::whole) {
@@ -255,10 +265,12 @@ double planned_share(CipherKind kind) {
 // The ciphers an unnamed search may try with these options: a given alphabet (whole or in
 // part) is the ciphertext alphabet of today's cipher, cribs steer its search, and a key of
 // letters beyond 9 is no Gronsfeld key.
-std::vector<CipherKind> order_for(const SolveOptions& options) {
+std::vector<CipherKind> order_for(const SolveOptions& options, int n) {
   // Cribs and a partial alphabet steer today's cipher's search alone.
   if (options.alphabet || options.known_alphabet || !options.cribs.empty()) return {CipherKind::quagmire2};
   std::vector<CipherKind> order = auto_order();
+  // A cipher whose rule does not fit the alphabet (Porta on an odd number of letters).
+  std::erase_if(order, [n](CipherKind k) { return cipher_rule(k).even_alphabet && n % 2 != 0; });
   if (options.key && std::any_of(options.key->begin(), options.key->end(), [](int k) { return k > 9; }))
     order.erase(std::remove(order.begin(), order.end(), CipherKind::gronsfeld), order.end());
   if (options.key && int(options.key->size()) > kMaxKeyLen) {
@@ -295,7 +307,7 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
     return finished(std::move(r), *kind, {t}, model, o);
   }
 
-  const std::vector<CipherKind> order = order_for(options);
+  const std::vector<CipherKind> order = order_for(options, model.alphabet_size());
   double planned = 0;
   for (CipherKind k : order) planned += planned_share(k);
 

@@ -12,14 +12,15 @@ namespace morvane::ngram {
 std::vector<double> key_margins(const Model& model, const Letters& sample, const std::vector<int>& key,
                                 const Alphabet& alphabet) {
   if (key.empty() || sample.empty() || model.empty()) return {};
+  const int n = model.alphabet_size();
   Positions pos{};
-  for (int q = 0; q < kLetters; ++q) pos[alphabet[static_cast<std::size_t>(q)]] = q;
+  for (int q = 0; q < n; ++q) pos[alphabet[static_cast<std::size_t>(q)]] = q;
   const SearchSpace space(model, sample, static_cast<int>(key.size()));
   Decipherment s(space, key, pos);
   std::vector<double> margins;
   for (int j = 0; j < static_cast<int>(key.size()); ++j) {
     std::int64_t least = std::numeric_limits<std::int64_t>::max();
-    for (int k = 0; k < kLetters; ++k) {
+    for (int k = 0; k < n; ++k) {
       if (k == key[static_cast<std::size_t>(j)]) continue;
       least = std::min(least, -s.try_key(j, k));
       s.reject();

@@ -34,7 +34,8 @@ struct KeywordSearchResult {
                                   // (nats a letter of the full-context score)
 };
 
-// Tries each of `alphabets` (position -> cipher letter) with keys of the given lengths.
+// Tries each of `alphabets` (position -> cipher letter, the model's n letters) with keys
+// of the given lengths.
 KeywordSearchResult search_keyword_alphabets(const Model& model, const Letters& sample,
                                              const std::vector<Alphabet>& alphabets,
                                              const KeywordSearchOptions& options);
@@ -44,8 +45,9 @@ KeywordSearchResult search_keyword_alphabets(const Model& model, const Letters& 
 // built from a word. The periodic statistics and the course are left for the caller.
 SolveResult keyword_solve_result(const KeywordSearchResult& found, std::size_t letters);
 
-// The distinct keyword alphabets of words (letter indices; a word's repeated letters are
-// dropped, the rest of the alphabet follows in order), in the order of their first word.
-std::vector<Alphabet> keyword_alphabets(const std::vector<std::vector<int>>& words);
+// The distinct keyword alphabets of n letters of words (letter indices; a word's repeated
+// letters are dropped, the rest of the alphabet follows in order), in the order of their
+// first word; a word with a letter outside 0..n-1 gives none.
+std::vector<Alphabet> keyword_alphabets(const std::vector<std::vector<int>>& words, int n = kLetters);
 
 }  // namespace morvane::ngram

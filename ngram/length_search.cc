@@ -31,8 +31,6 @@ struct LengthSearch::Finish {
 
 namespace {
 
-constexpr int kMask = kLetters - 1;
-
 // The share of a length's work that finding the finalists' starts is reckoned to take,
 // for the progress (the finalists' annealing takes the rest).
 constexpr double kStartsShare = 1.0 / 3;
@@ -56,10 +54,10 @@ Fitted fit_key(const SearchSpace& space, const std::vector<int>& key, const Posi
 }
 
 // The same decipherment with column 0's key letter 0.
-void normalise(std::vector<int>& key, Positions& pos) {
+void normalise(std::vector<int>& key, Positions& pos, int n) {
   const int r = key[0];
-  for (auto& k : key) k = (k - r) & kMask;
-  for (auto& p : pos) p = (p - r) & kMask;
+  for (auto& k : key) k = wrap(k - r, n);
+  for (int l = 0; l < n; ++l) pos[l] = wrap(pos[l] - r, n);
 }
 
 // Alternates the exact best key for the alphabet with the alphabet climbed for that key
@@ -68,7 +66,7 @@ Fitted alternate(const SearchSpace& space, Fitted f) {
   for (int round = 0; round < 6; ++round) {
     std::vector<int> key = chain_key(space, f.pos);
     Positions pos = f.pos;
-    normalise(key, pos);
+    normalise(key, pos, space.n);
     if (key == f.key) break;
     Fitted g = fit_key(space, key);
     if (g.pairs <= f.pairs) break;
@@ -86,7 +84,7 @@ Fitted repair(const SearchSpace& space, Fitted f) {
     better = 0;
     for (int j = 1; j < len; ++j) {
       Fitted best = f;
-      for (int k = 0; k < kLetters; ++k) {
+      for (int k = 0; k < space.n; ++k) {
         if (k == f.key[j]) continue;
         std::vector<int> key = f.key;
         key[j] = k;
@@ -103,10 +101,10 @@ Fitted repair(const SearchSpace& space, Fitted f) {
 }
 
 // A random alphabet, for restarts that need one.
-Positions random_positions(Rng& rng) {
+Positions random_positions(Rng& rng, int n) {
   Positions pos{};
-  std::iota(pos.begin(), pos.end(), 0);
-  for (int i = kLetters - 1; i > 0; --i) std::swap(pos[i], pos[rng.below(std::uint32_t(i + 1))]);
+  std::iota(pos.begin(), pos.begin() + n, 0);
+  for (int i = n - 1; i > 0; --i) std::swap(pos[i], pos[rng.below(std::uint32_t(i + 1))]);
   return pos;
 }
 
@@ -234,13 +232,13 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   if (len == 1 && !givens_.alphabet && !knowns) {
     // Restarts after the first from random alphabets: other basins than the letter
     // counts' one.
-    if (i > 0) f.pos = random_positions(rng);
+    if (i > 0) f.pos = random_positions(rng, space_.n);
     const Decipherment s =
         polish(search_substitution(Decipherment(space_, f.key, f.pos), plan_.substitution, rng), anneal_);
     return {s.sum(), s.value(), s.key(), s.pos(), s.plain()};
   }
   // With the key given, the later finalists start from scrambled alphabets.
-  if (givens_.key && !givens_.alphabet && i > 0) f.pos = random_positions(rng);
+  if (givens_.key && !givens_.alphabet && i > 0) f.pos = random_positions(rng, space_.n);
   if (free() && len > 1) f = alternate(space_, std::move(f));
   impose_known(space_, f.key, f.pos, !givens_.key);
   impose_cribs(space_, f.key, f.pos);

@@ -97,7 +97,7 @@ class Model {
   // The letter index of code point c in the alphabet (either case; Ё as Е where the
   // alphabet lacks Ё), or -1 for a character that is no letter of it.
   int letter_index(char32_t c) const { return map_(c); }
-  // True for the 32-letter Russian alphabet А..Я, the one the search breaks ciphers in.
+  // True for the 32-letter Russian alphabet А..Я (the search breaks ciphers in any).
   bool russian32() const;
   // True for a model of the letters and the word break: its tables hold one symbol more,
   // the break (boundary(), index n), which stands for the characters between two words.

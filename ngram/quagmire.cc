@@ -13,13 +13,14 @@
 
 #include "ngram/parallel.h"
 #include "ngram/rng.h"
+#include "ngram/search.h"
 #include "ngram/verdict.h"
 
 namespace morvane::ngram {
 namespace {
 
-constexpr int kMask = kLetters - 1;
-using Row = std::array<std::uint8_t, kLetters>;
+// An alphabet or its inverse, positions 0..n-1 used, the rest 0.
+using Row = PerLetter<std::uint8_t>;
 
 // Restarts at one key length, annealing steps of one restart and the key lengths tried, at
 // effort 1.
@@ -37,9 +38,10 @@ constexpr double kNearShare = 0.03;
 // What the searches at one key length share, read only.
 struct Space {
   const std::int16_t* table;
+  int n;  // letters of the alphabet
   Letters cipher;
   int key_len;
-  std::array<std::vector<std::int32_t>, kLetters> where;  // positions of each cipher letter
+  PerLetter<std::vector<std::int32_t>> where;  // positions of each cipher letter
 };
 
 // Which parts of the state move.
@@ -57,10 +59,11 @@ class State {
   State(const Space& space, const Row& pc, const Row& kp, const std::vector<int>& key)
       : space_(&space), pc_(pc), kp_(kp), key_(key), x_(space.cipher.size()), plain_(space.cipher.size()) {
     for (std::size_t i = 0; i < x_.size(); ++i) set(std::int32_t(i));
-    for (std::size_t e = kOrder - 1; e < plain_.size(); ++e) sum_ += tetragram(std::int32_t(e));
+    for (std::size_t e = kOrder - 1; e < plain_.size(); ++e) sum_ += tetragram<0>(std::int32_t(e));
   }
 
   std::int64_t sum() const { return sum_; }
+  int letters() const { return space_->n; }
   const Row& pc() const { return pc_; }
   const Row& kp() const { return kp_; }
   const std::vector<int>& key() const { return key_; }
@@ -108,7 +111,7 @@ class State {
     touched_.clear();
     for (std::size_t i = std::size_t(j); i < x_.size(); i += key_.size()) touched_.push_back(std::int32_t(i));
     save();
-    key_[std::size_t(j)] = k & kMask;
+    key_[std::size_t(j)] = wrap(k, space_->n);
     return apply();
   }
   void accept() { pending_ = false; }
@@ -128,21 +131,25 @@ class State {
  private:
   void set(std::int32_t i) {
     const std::size_t s = std::size_t(i);
-    x_[s] = std::uint8_t((pc_[space_->cipher[s]] - key_[s % key_.size()]) & kMask);
+    x_[s] = std::uint8_t(wrap(pc_[space_->cipher[s]] - key_[s % key_.size()], space_->n));
     plain_[s] = kp_[x_[s]];
   }
+  template <int N>
   std::int64_t tetragram(std::int32_t e) const {
-    const std::uint8_t* p = plain_.data();
-    return space_->table[(p[e - 3] << 15) | (p[e - 2] << 10) | (p[e - 1] << 5) | p[e]];
+    return space_->table[window_index<N>(plain_.data(), e, space_->n)];
   }
   // The tetragrams that touch the touched positions, each once.
   std::int64_t window_sum() const {
+    return space_->n == kLetters ? window_sum_of<kLetters>() : window_sum_of<0>();
+  }
+  template <int N>
+  std::int64_t window_sum_of() const {
     const std::int32_t n = std::int32_t(plain_.size());
     std::int64_t s = 0;
     std::int32_t next = kOrder - 1;
     for (const std::int32_t i : touched_) {
       const std::int32_t last = std::min(i + kOrder - 1, n - 1);
-      for (std::int32_t e = std::max(i, next); e <= last; ++e) s += tetragram(e);
+      for (std::int32_t e = std::max(i, next); e <= last; ++e) s += tetragram<N>(e);
       next = std::max(next, last + 1);
     }
     return s;
@@ -180,53 +187,45 @@ class State {
   std::int64_t delta_ = 0;
 };
 
-Row identity_row() {
+Row identity_row(int n) {
   Row r{};
-  std::iota(r.begin(), r.end(), std::uint8_t(0));
+  std::iota(r.begin(), r.begin() + n, std::uint8_t(0));
   return r;
 }
 
-Row inverse(const Row& r) {
+Row inverse(const Row& r, int n) {
   Row out{};
-  for (int q = 0; q < kLetters; ++q) out[r[std::size_t(q)]] = std::uint8_t(q);
+  for (int q = 0; q < n; ++q) out[r[std::size_t(q)]] = std::uint8_t(q);
   return out;
 }
 
-Row shuffled(Rng& rng) {
-  Row r = identity_row();
-  for (int i = kLetters - 1; i > 0; --i) std::swap(r[std::size_t(i)], r[rng.below(std::uint32_t(i + 1))]);
+Row shuffled(Rng& rng, int n) {
+  Row r = identity_row(n);
+  for (int i = n - 1; i > 0; --i) std::swap(r[std::size_t(i)], r[rng.below(std::uint32_t(i + 1))]);
   return r;
 }
 
-bool is_permutation(const Alphabet& a) {
-  std::array<bool, kLetters> seen{};
-  for (const auto v : a) {
-    if (v >= kLetters || seen[v]) return false;
-    seen[v] = true;
-  }
-  return true;
-}
-
-// Two distinct letters drawn alike.
-std::pair<int, int> two_letters(Rng& rng) {
-  const int a = int(rng.below(kLetters));
-  int b = int(rng.below(kLetters - 1));
+// Two distinct letters of n drawn alike.
+std::pair<int, int> two_letters(Rng& rng, int n) {
+  const int a = int(rng.below(std::uint32_t(n)));
+  int b = int(rng.below(std::uint32_t(n - 1)));
   if (b >= a) ++b;
   return {a, b};
 }
 
 // One random move that the freedom allows; false when nothing may move.
 bool random_move(State& s, const Freedom& f, Rng& rng, std::int64_t& delta) {
+  const int n = s.letters();
   const int kinds = int(f.kp) + int(f.kc) + int(f.tied);
   const bool key = f.key && (kinds == 0 || rng.below(5) == 0);
   if (key) {
     const int j = int(rng.below(std::uint32_t(s.key().size())));
-    const int k = (s.key()[std::size_t(j)] + 1 + int(rng.below(kLetters - 1))) & kMask;
+    const int k = wrap(s.key()[std::size_t(j)] + 1 + int(rng.below(std::uint32_t(n - 1))), n);
     delta = s.try_key(j, k);
     return true;
   }
   if (kinds == 0) return false;
-  const auto [a, b] = two_letters(rng);
+  const auto [a, b] = two_letters(rng, n);
   int pick = int(rng.below(std::uint32_t(kinds)));
   if (f.kp && pick-- == 0) delta = s.try_kp(a, b);
   else if (f.kc && pick-- == 0) delta = s.try_kc(a, b);
@@ -244,17 +243,18 @@ void climb(State& s, const Freedom& f) {
     s.reject();
     return false;
   };
+  const int n = s.letters();
   for (bool better = true; better;) {
     better = false;
-    for (int a = 0; a < kLetters; ++a)
-      for (int b = a + 1; b < kLetters; ++b) {
+    for (int a = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b) {
         if (f.kp) better |= take(s.try_kp(a, b));
         if (f.kc) better |= take(s.try_kc(a, b));
         if (f.tied) better |= take(s.try_tied(a, b));
       }
     if (f.key)
       for (int j = 0; j < int(s.key().size()); ++j)
-        for (int k = 0; k < kLetters; ++k)
+        for (int k = 0; k < n; ++k)
           if (k != s.key()[std::size_t(j)]) better |= take(s.try_key(j, k));
   }
 }
@@ -283,21 +283,21 @@ State anneal(State s, const Freedom& f, long steps, Rng& rng, const std::atomic<
 // Column j's key letter relative to the others for Quagmire I: the shifts that make the
 // columns' letter counts agree best (their cross products), found column by column from
 // column `first` on and then each re-fitted against the rest until none changes.
-std::vector<int> aligned_key(const Letters& cipher, int len, int first) {
-  std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
+std::vector<int> aligned_key(const Letters& cipher, int len, int first, int n) {
+  std::vector<PerLetter<int>> counts(std::size_t(len), PerLetter<int>{});
   for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
   std::vector<int> key(std::size_t(len), 0);
-  std::array<long, kLetters> total{};  // counts of x = C - k over the aligned columns
+  PerLetter<long> total{};  // counts of x = C - k over the aligned columns
   auto add = [&](int j, int sign) {
-    for (int x = 0; x < kLetters; ++x)
-      total[std::size_t(x)] += sign * counts[std::size_t(j)][std::size_t((x + key[std::size_t(j)]) & kMask)];
+    for (int x = 0; x < n; ++x)
+      total[std::size_t(x)] += sign * counts[std::size_t(j)][std::size_t(wrap(x + key[std::size_t(j)], n))];
   };
   auto fit = [&](int j) {
     long best = -1;
     int best_k = 0;
-    for (int k = 0; k < kLetters; ++k) {
+    for (int k = 0; k < n; ++k) {
       long dot = 0;
-      for (int x = 0; x < kLetters; ++x) dot += total[std::size_t(x)] * counts[std::size_t(j)][std::size_t((x + k) & kMask)];
+      for (int x = 0; x < n; ++x) dot += total[std::size_t(x)] * counts[std::size_t(j)][std::size_t(wrap(x + k, n))];
       if (dot > best) best = dot, best_k = k;
     }
     return best_k;
@@ -325,16 +325,17 @@ std::vector<int> aligned_key(const Letters& cipher, int len, int first) {
 // The plaintext alphabet that pairs the positions by how often they occur with the
 // letters by how likely they are.
 Row by_frequency(const Model& model, const State& s, const Space& space) {
-  std::array<int, kLetters> count{};
+  const int n = space.n;
+  PerLetter<int> count{};
   for (std::size_t i = 0; i < space.cipher.size(); ++i)
-    ++count[std::size_t((s.pc()[space.cipher[i]] - s.key()[i % s.key().size()]) & kMask)];
-  std::array<int, kLetters> xs{}, ls{};
+    ++count[std::size_t(wrap(s.pc()[space.cipher[i]] - s.key()[i % s.key().size()], n))];
+  std::vector<int> xs(static_cast<std::size_t>(n)), ls(static_cast<std::size_t>(n));
   std::iota(xs.begin(), xs.end(), 0);
   std::iota(ls.begin(), ls.end(), 0);
   std::stable_sort(xs.begin(), xs.end(), [&](int a, int b) { return count[std::size_t(a)] > count[std::size_t(b)]; });
   std::stable_sort(ls.begin(), ls.end(), [&](int a, int b) { return model.unigram(a) > model.unigram(b); });
   Row kp{};
-  for (int r = 0; r < kLetters; ++r) kp[std::size_t(xs[std::size_t(r)])] = std::uint8_t(ls[std::size_t(r)]);
+  for (int r = 0; r < n; ++r) kp[std::size_t(xs[std::size_t(r)])] = std::uint8_t(ls[std::size_t(r)]);
   return kp;
 }
 
@@ -342,19 +343,19 @@ Row by_frequency(const Model& model, const State& s, const Space& space) {
 // Quagmire I: by the sum of the squared counts of x = C - k, which any rotation of the word
 // shares. The best `keep`, best first (the earlier word on a tie).
 std::vector<std::vector<int>> best_words(const Letters& cipher, int len, const std::vector<std::vector<int>>& words,
-                                         std::size_t keep) {
-  std::vector<std::array<int, kLetters>> counts(std::size_t(len), std::array<int, kLetters>{});
+                                         std::size_t keep, int letters) {
+  std::vector<PerLetter<int>> counts(std::size_t(len), PerLetter<int>{});
   for (std::size_t i = 0; i < cipher.size(); ++i) ++counts[i % std::size_t(len)][cipher[i]];
   std::vector<std::pair<long, std::size_t>> ranked;
   for (std::size_t w = 0; w < words.size(); ++w) {
     const auto& word = words[w];
     if (int(word.size()) != len ||
-        !std::all_of(word.begin(), word.end(), [](int k) { return k >= 0 && k < kLetters; }))
+        !std::all_of(word.begin(), word.end(), [letters](int k) { return k >= 0 && k < letters; }))
       continue;
     long value = 0;
-    for (int x = 0; x < kLetters; ++x) {
+    for (int x = 0; x < letters; ++x) {
       long n = 0;
-      for (int j = 0; j < len; ++j) n += counts[std::size_t(j)][std::size_t((x + word[std::size_t(j)]) & kMask)];
+      for (int j = 0; j < len; ++j) n += counts[std::size_t(j)][std::size_t(wrap(x + word[std::size_t(j)], letters))];
       value += n * n;
     }
     ranked.emplace_back(-value, w);
@@ -370,7 +371,7 @@ std::vector<std::vector<int>> best_words(const Letters& cipher, int len, const s
 // over swaps of Kp.
 State substitution_start(const Model& model, const Space& space, const Row& pc, const std::vector<int>& key,
                          Rng& rng, int kicks) {
-  State s(space, pc, identity_row(), key);
+  State s(space, pc, identity_row(space.n), key);
   s = State(space, pc, by_frequency(model, s, space), key);
   const Freedom swaps{true, false, false, false};
   climb(s, swaps);
@@ -379,7 +380,7 @@ State substitution_start(const Model& model, const Space& space, const Row& pc, 
     State t = best;
     const int n = 1 + int(rng.below(3));
     for (int i = 0; i < n; ++i) {
-      const auto [a, b] = two_letters(rng);
+      const auto [a, b] = two_letters(rng, space.n);
       t.try_kp(a, b);
       t.accept();
     }
@@ -399,7 +400,7 @@ State substitution_start(const Model& model, const Space& space, const Row& pc, 
 class StreamFit {
  public:
   StreamFit(const Space& space, const Row& kc, const std::vector<int>& key, bool kc_free, bool key_free)
-      : space_(&space), kc_(kc), pc_(inverse(kc)), key_(key), kc_free_(kc_free), key_free_(key_free),
+      : space_(&space), kc_(kc), pc_(inverse(kc, space.n)), key_(key), kc_free_(kc_free), key_free_(key_free),
         x_(space.cipher.size()) {
     for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = letter_at(i);
     for (std::size_t i = 0; i < x_.size(); ++i) bump_one(x_[i], 1);
@@ -418,10 +419,10 @@ class StreamFit {
       const int n = 1 + int(rng.below(3));
       for (int i = 0; i < n; ++i) {
         if (kc_free_ && (!key_free_ || len == 1 || rng.below(3) != 0)) {
-          const auto [u, v] = two_letters(rng);
+          const auto [u, v] = two_letters(rng, space_->n);
           swap(u, v);
         } else if (key_free_ && len > 1) {
-          set_key(1 + int(rng.below(std::uint32_t(len - 1))), int(rng.below(kLetters)));
+          set_key(1 + int(rng.below(std::uint32_t(len - 1))), int(rng.below(std::uint32_t(space_->n))));
         }
       }
       climb();
@@ -438,7 +439,7 @@ class StreamFit {
 
  private:
   std::uint8_t letter_at(std::size_t i) const {
-    return std::uint8_t((pc_[space_->cipher[i]] - key_[i % key_.size()]) & kMask);
+    return std::uint8_t(wrap(pc_[space_->cipher[i]] - key_[i % key_.size()], space_->n));
   }
   void bump_one(int x, int d) {
     int& n = ones_n_[std::size_t(x)];
@@ -473,15 +474,15 @@ class StreamFit {
   void restore(const Row& kc, const std::vector<int>& key) {
     for (int j = 1; j < int(key_.size()); ++j)
       if (key_[std::size_t(j)] != key[std::size_t(j)]) set_key(j, key[std::size_t(j)]);
-    for (int u = 0; u < kLetters; ++u)
+    for (int u = 0; u < space_->n; ++u)
       if (kc_[std::size_t(u)] != kc[std::size_t(u)]) swap(u, pc_[kc[std::size_t(u)]]);
   }
   void climb() {
     for (bool better = true; better;) {
       better = false;
       if (kc_free_)
-        for (int u = 0; u < kLetters; ++u)
-          for (int v = u + 1; v < kLetters; ++v) {
+        for (int u = 0; u < space_->n; ++u)
+          for (int v = u + 1; v < space_->n; ++v) {
             const long before = value();
             swap(u, v);
             if (value() > before) better = true;
@@ -489,7 +490,7 @@ class StreamFit {
           }
       if (key_free_)
         for (int j = 1; j < int(key_.size()); ++j)
-          for (int k = 0; k < kLetters; ++k) {
+          for (int k = 0; k < space_->n; ++k) {
             const int old = key_[std::size_t(j)];
             if (k == old) continue;
             const long before = value();
@@ -505,7 +506,7 @@ class StreamFit {
   std::vector<int> key_;
   bool kc_free_, key_free_;
   Letters x_;
-  std::array<int, kLetters> ones_n_{};
+  PerLetter<int> ones_n_{};
   long ones_ = 0;
   std::vector<std::int32_t> touched_;
 };
@@ -531,17 +532,20 @@ struct LengthRun {
   int key_len = 0;
   std::vector<Outcome> outcomes;  // by restart number
   std::size_t best = 0;
-  double penalised = 0;           // full-context sum less ln 32 for each key letter beyond one, nats
+  double penalised = 0;           // full-context sum less ln n for each key letter beyond one, nats
 };
 
 Candidate candidate_of(const Model& model, CipherKind kind, const Outcome& o) {
+  const int n = model.alphabet_size();
   Candidate c;
   c.cipher = kind;
+  c.letters = n;
+  c.plain_alphabet = Alphabet{};
   c.key_len = int(o.key.size());
   c.key = o.key;
   c.from_words = o.from_words;
-  const Row kc = inverse(o.pc);
-  for (int q = 0; q < kLetters; ++q) {
+  const Row kc = inverse(o.pc, n);
+  for (int q = 0; q < n; ++q) {
     c.alphabet[std::size_t(q)] = kc[std::size_t(q)];
     c.plain_alphabet[std::size_t(q)] = o.kp[std::size_t(q)];
   }
@@ -565,35 +569,37 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
     return finish();
   }
   // What the options give and what they leave free.
+  const int n = model.alphabet_size();
   const bool q1 = kind == CipherKind::quagmire1, q3 = kind == CipherKind::quagmire3;
   const bool valid_kind = q1 || q3 || kind == CipherKind::quagmire4;
   const bool lengths_ok = options.min_key_len >= 1 && options.min_key_len <= options.max_key_len &&
                           options.max_key_len <= kMaxKeyLen;
   bool ok = valid_kind && (lengths_ok || options.key) && options.threads >= 1 && options.top >= 1;
+  ok = ok && !model.empty() && std::all_of(sample.begin(), sample.end(), [n](std::uint8_t l) { return l < n; });
   if (options.key) {
     ok = ok && !options.key->empty() && int(options.key->size()) <= kMaxKeyLen &&
-         std::all_of(options.key->begin(), options.key->end(), [](int k) { return k >= 0 && k < kLetters; });
+         std::all_of(options.key->begin(), options.key->end(), [n](int k) { return k >= 0 && k < n; });
   }
   std::optional<Row> given_kc, given_kp;
   if (options.alphabet) {
-    ok = ok && is_permutation(*options.alphabet);
-    if (ok) given_kc = inverse(*options.alphabet);
+    ok = ok && is_alphabet(*options.alphabet, n);
+    if (ok) given_kc = inverse(*options.alphabet, n);
   }
   if (options.plain_alphabet) {
-    ok = ok && is_permutation(*options.plain_alphabet);
+    ok = ok && is_alphabet(*options.plain_alphabet, n);
     if (ok) given_kp = *options.plain_alphabet;
   }
-  if (ok && q1 && given_kc) ok = *given_kc == identity_row();  // Quagmire I's Kc is straight
+  if (ok && q1 && given_kc) ok = *given_kc == identity_row(n);  // Quagmire I's Kc is straight
   if (ok && q3) {
-    if (given_kc && given_kp) ok = inverse(*given_kc) == *given_kp;
-    else if (given_kc) given_kp = inverse(*given_kc);
-    else if (given_kp) given_kc = inverse(*given_kp);
+    if (given_kc && given_kp) ok = inverse(*given_kc, n) == *given_kp;
+    else if (given_kc) given_kp = inverse(*given_kc, n);
+    else if (given_kp) given_kc = inverse(*given_kp, n);
   }
   if (!ok) {
     result.status = SolveStatus::bad_options;
     return finish();
   }
-  if (q1) given_kc = identity_row();
+  if (q1) given_kc = identity_row(n);
   Freedom freedom;
   freedom.key = !options.key;
   if (q3) freedom.tied = !given_kp;
@@ -628,7 +634,7 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
   auto stopped = [&] { return options.stop && options.stop->load(); };
   for (std::size_t li = 0; li < lengths.size() && !stopped(); ++li) {
     const int len = lengths[li];
-    Space space{model.table(kOrder).data(), sample, len, {}};
+    Space space{model.table(kOrder).data(), n, sample, len, {}};
     for (std::size_t i = 0; i < sample.size(); ++i) space.where[sample[i]].push_back(std::int32_t(i));
     if (options.progress) {
       progress.key_len = len;
@@ -644,33 +650,34 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
     // Quagmire I: the key words that line the columns up best start the first restarts.
     std::vector<std::vector<int>> word_starts;
     if (q1 && freedom.key && options.key_words)
-      word_starts = best_words(sample, len, options.key_words(len), std::size_t(std::min(kWordStarts, restarts / 2)));
+      word_starts =
+          best_words(sample, len, options.key_words(len), std::size_t(std::min(kWordStarts, restarts / 2)), n);
     run_tasks(restarts, options.threads, [&](int r) {
       if (stopped()) return;
       Rng rng(options.seed, std::uint64_t(len) * 1000 + std::uint64_t(r));
       // Quagmire I: each restart aligns the columns from another first column.
       const bool from_word = std::size_t(r) < word_starts.size();
       std::vector<int> key = from_word ? word_starts[std::size_t(r)]
-                             : q1 && freedom.key ? aligned_key(sample, len, r % len) : start_key;
+                             : q1 && freedom.key ? aligned_key(sample, len, r % len, n) : start_key;
       const std::vector<int> word = key;
-      Row pc = given_kc ? *given_kc : identity_row();
+      Row pc = given_kc ? *given_kc : identity_row(n);
       if (!q1) {
         // Kc and the key from the columns' letter counts, from a random start.
         if (freedom.key)
-          for (std::size_t j = 1; j < key.size(); ++j) key[j] = int(rng.below(kLetters));
+          for (std::size_t j = 1; j < key.size(); ++j) key[j] = int(rng.below(std::uint32_t(n)));
         const bool kc_free = freedom.kc || freedom.tied;
-        StreamFit fit(space, kc_free ? shuffled(rng) : inverse(pc), key, kc_free, freedom.key);
+        StreamFit fit(space, kc_free ? shuffled(rng, n) : inverse(pc, n), key, kc_free, freedom.key);
         fit.search(column_kicks, rng);
-        pc = inverse(fit.kc());
+        pc = inverse(fit.kc(), n);
         key = fit.key();
       }
       std::optional<State> start;
       if (q3) {
         // One alphabet: Kp is Kc, and the key's common shift is what the counts leave open.
-        const Row k = inverse(pc);
-        for (int shift = 0; shift < (freedom.key ? kLetters : 1); ++shift) {
+        const Row k = inverse(pc, n);
+        for (int shift = 0; shift < (freedom.key ? n : 1); ++shift) {
           std::vector<int> shifted = key;
-          for (int& v : shifted) v = (v + shift) & kMask;
+          for (int& v : shifted) v = wrap(v + shift, n);
           State t(space, pc, k, shifted);
           if (!start || t.sum() > start->sum()) start = std::move(t);
         }
@@ -704,7 +711,7 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
         result.course.push_back(best_so_far);
       }
     const Outcome& b = run.outcomes[run.best];
-    run.penalised = double(b.sum) / kUnitsPerNat - std::log(double(kLetters)) * (len - 1);
+    run.penalised = double(b.sum) / kUnitsPerNat - std::log(double(n)) * (len - 1);
     LengthTrial trial;
     trial.key_len = len;
     trial.score = model.score(b.plain);

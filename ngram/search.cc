@@ -7,26 +7,19 @@
 #include "ngram/assignment.h"
 
 namespace morvane::ngram {
-namespace {
-
-constexpr int kMask = kLetters - 1;
-
-inline int mod32(int v) { return v & kMask; }
-
-}  // namespace
 
 SearchSpace::SearchSpace(const Model& m, const Letters& c, int len, const Knowns* knowns)
-    : model(m), table(m.table(kOrder).data()), cipher(c), key_len(len),
-      column_counts(len, std::array<int, kLetters>{}), column_cribs(std::size_t(len)) {
+    : model(m), table(m.table(kOrder).data()), n(m.alphabet_size()), cipher(c), key_len(len),
+      column_counts(len, PerLetter<int>{}), column_cribs(std::size_t(len)) {
   for (std::size_t i = 0; i < cipher.size(); ++i) {
     where[cipher[i]].push_back(std::int32_t(i));
     ++column_counts[i % len][cipher[i]];
   }
   fixed.fill(-1);
   if (knowns)
-    for (int q = 0; q < kLetters; ++q)
-      if (const int l = knowns->position[q]; l >= 0 && l < kLetters) fixed[l] = q, any_fixed = true;
-  for (int l = 0; l < kLetters; ++l)
+    for (int q = 0; q < n; ++q)
+      if (const int l = knowns->position[q]; l >= 0 && l < n) fixed[l] = q, any_fixed = true;
+  for (int l = 0; l < n; ++l)
     if (fixed[l] < 0) movable.push_back(l);
   if (!knowns) return;
   marks.resize(cipher.size());
@@ -71,17 +64,18 @@ std::vector<std::int32_t> crib_places(const Letters& cipher, int key_len, const 
 
 void impose_known(const SearchSpace& space, std::vector<int>& key, Positions& pos, bool turn) {
   if (!space.any_fixed) return;
+  const int n = space.n;
   int best_r = 0, best_kept = -1;
-  for (int r = 0; r < (turn ? kLetters : 1); ++r) {
+  for (int r = 0; r < (turn ? n : 1); ++r) {
     int kept = 0;
-    for (int l = 0; l < kLetters; ++l) kept += space.fixed[l] >= 0 && mod32(pos[l] + r) == space.fixed[l];
+    for (int l = 0; l < n; ++l) kept += space.fixed[l] >= 0 && wrap(pos[l] + r, n) == space.fixed[l];
     if (kept > best_kept) best_kept = kept, best_r = r;
   }
-  for (auto& k : key) k = mod32(k + best_r);
-  for (auto& p : pos) p = mod32(p + best_r);
-  std::array<int, kLetters> at{};  // position -> cipher letter
-  for (int l = 0; l < kLetters; ++l) at[pos[l]] = l;
-  for (int l = 0; l < kLetters; ++l) {
+  for (auto& k : key) k = wrap(k + best_r, n);
+  for (int l = 0; l < n; ++l) pos[l] = wrap(pos[l] + best_r, n);
+  PerLetter<int> at{};  // position -> cipher letter
+  for (int l = 0; l < n; ++l) at[pos[l]] = l;
+  for (int l = 0; l < n; ++l) {
     const int q = space.fixed[l];
     if (q < 0 || pos[l] == q) continue;
     const int other = at[q];
@@ -94,10 +88,11 @@ void impose_known(const SearchSpace& space, std::vector<int>& key, Positions& po
 Decipherment::Decipherment(const SearchSpace& space, const std::vector<int>& key, const Positions& pos)
     : space_(&space), key_(key), pos_(pos), plain_(space.cipher.size()) {
   const std::size_t len = key_.size();
+  const int n = space.n;
   for (std::size_t i = 0; i < plain_.size(); ++i)
-    plain_[i] = std::uint8_t(mod32(pos_[space.cipher[i]] - key_[i % len]));
+    plain_[i] = std::uint8_t(wrap(pos_[space.cipher[i]] - key_[i % len], n));
   for (std::size_t e = kOrder - 1; e < plain_.size(); ++e)
-    sum_ += space.table[(plain_[e - 3] << 15) | (plain_[e - 2] << 10) | (plain_[e - 1] << 5) | plain_[e]];
+    sum_ += space.table[window_index<0>(plain_.data(), std::ptrdiff_t(e), n)];
   if (space.cribs) {
     matched_.assign(space.place_crib.size(), 0);
     for (std::size_t i = 0; i < plain_.size(); ++i)
@@ -110,18 +105,19 @@ void impose_cribs(const SearchSpace& space, const std::vector<int>& key, Positio
   if (!space.cribs) return;
   std::vector<int> places_of(std::size_t(space.cribs), 0);
   for (const int c : space.place_crib) ++places_of[std::size_t(c)];
-  std::array<int, kLetters> at{};  // position -> cipher letter
-  for (int l = 0; l < kLetters; ++l) at[pos[l]] = l;
-  std::array<bool, kLetters> set{};  // cipher letters placed
-  std::array<bool, kLetters> taken{};  // positions taken
-  for (int l = 0; l < kLetters; ++l)
+  const int n = space.n;
+  PerLetter<int> at{};  // position -> cipher letter
+  for (int l = 0; l < n; ++l) at[pos[l]] = l;
+  PerLetter<bool> set{};    // cipher letters placed
+  PerLetter<bool> taken{};  // positions taken
+  for (int l = 0; l < n; ++l)
     if (space.fixed[l] >= 0) set[l] = true, taken[space.fixed[l]] = true;
   const int len = int(key.size());
   for (std::size_t i = 0; i < space.marks.size(); ++i)
     for (const CribMark& m : space.marks[i]) {
       if (places_of[std::size_t(space.place_crib[std::size_t(m.place)])] != 1) continue;
       const int c = space.cipher[i];
-      const int q = mod32(m.letter + key[i % std::size_t(len)]);
+      const int q = wrap(m.letter + key[i % std::size_t(len)], n);
       if (set[c] || taken[q]) continue;
       const int other = at[q];
       at[pos[c]] = other;
@@ -164,8 +160,14 @@ std::int64_t Decipherment::count_cribs() {
 }
 
 std::int64_t Decipherment::window_sum() const {
+  return space_->n == kLetters ? window_sum_of<kLetters>() : window_sum_of<0>();
+}
+
+template <int N>
+std::int64_t Decipherment::window_sum_of() const {
   // Every tetragram ending at e touches the positions e-3..e; each is summed once.
   const std::int32_t n = std::int32_t(plain_.size());
+  const int letters = space_->n;
   const std::int16_t* t = space_->table;
   const std::uint8_t* p = plain_.data();
   std::int64_t s = 0;
@@ -173,7 +175,7 @@ std::int64_t Decipherment::window_sum() const {
   for (const std::int32_t i : touched_) {
     std::int32_t e = std::max(i, next);
     const std::int32_t last = std::min(i + kOrder - 1, n - 1);
-    for (; e <= last; ++e) s += t[(p[e - 3] << 15) | (p[e - 2] << 10) | (p[e - 1] << 5) | p[e]];
+    for (; e <= last; ++e) s += t[window_index<N>(p, e, letters)];
     next = std::max(next, last + 1);
   }
   return s;
@@ -186,7 +188,7 @@ std::int64_t Decipherment::apply_touched() {
   for (std::size_t t = 0; t < touched_.size(); ++t) {
     const std::int32_t i = touched_[t];
     old_[t] = plain_[i];
-    plain_[i] = std::uint8_t(mod32(pos_[space_->cipher[i]] - key_[i % len]));
+    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
   }
   delta_ = window_sum() - before;
   sum_ += delta_;
@@ -209,7 +211,7 @@ void Decipherment::reject() {
     case Move::key: key_[a_] = k_; break;
     case Move::shift:
       for (std::size_t j = 0; j < key_.size(); ++j)
-        if (mask_ >> j & 1) key_[j] = mod32(key_[j] - k_);
+        if (mask_ >> j & 1) key_[j] = wrap(key_[j] - k_, space_->n);
       break;
     case Move::none: break;
   }
@@ -236,7 +238,7 @@ std::int64_t Decipherment::try_key(int j, int k) {
   move_ = Move::key;
   a_ = j;
   k_ = key_[j];
-  key_[j] = mod32(k);
+  key_[j] = wrap(k, space_->n);
   return apply_touched();
 }
 
@@ -247,33 +249,37 @@ std::int64_t Decipherment::try_shift(std::uint32_t mask, int d) {
   for (std::size_t i = 0; i < plain_.size(); ++i)
     if (mask >> (i % len) & 1) touched_.push_back(std::int32_t(i));
   for (std::size_t j = 0; j < len; ++j)
-    if (mask >> j & 1) key_[j] = mod32(key_[j] + d);
+    if (mask >> j & 1) key_[j] = wrap(key_[j] + d, space_->n);
   move_ = Move::shift;
   mask_ = mask;
   k_ = d;
   return apply_touched();
 }
 
-void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key_letter) {
+void add_column_gain(const SearchSpace& space, Gain& gain, int column, int key_letter) {
   const std::int16_t* t1 = space.model.table(1).data();
   const auto& counts = space.column_counts[column];
-  for (int c = 0; c < kLetters; ++c) {
+  const int letters = space.n;
+  for (int c = 0; c < letters; ++c) {
     const int n = counts[c];
     if (!n) continue;
     auto& row = gain[c];
-    for (int q = 0; q < kLetters; ++q) row[q] += n * t1[mod32(q - key_letter)];
+    // Positions q from key_letter on decipher to q - key_letter, those before it wrap.
+    for (int q = 0; q < key_letter; ++q) row[q] += n * t1[q - key_letter + letters];
+    for (int q = key_letter; q < letters; ++q) row[q] += n * t1[q - key_letter];
   }
-  for (const ColumnCrib& m : space.column_cribs[std::size_t(column)]) gain[m.cipher][mod32(m.plain + key_letter)] += kCribGain;
+  for (const ColumnCrib& m : space.column_cribs[std::size_t(column)])
+    gain[m.cipher][wrap(m.plain + key_letter, letters)] += kCribGain;
 }
 
 Positions best_positions(const SearchSpace& space, const std::vector<int>& key, std::int64_t* value) {
   // gain[c][q]: log-likelihood of the letters cipher letter c deciphers to if it stood at q.
-  Gain32 gain;
+  Gain gain;
   for (auto& r : gain) r.fill(0);
   for (std::size_t j = 0; j < key.size() && j < space.column_counts.size(); ++j) add_column_gain(space, gain, int(j), key[j]);
-  const auto a = best_assignment(gain, value);
+  const auto a = best_assignment(gain, space.n, value);
   Positions pos{};
-  for (int c = 0; c < kLetters; ++c) pos[c] = a[c];
+  for (int c = 0; c < space.n; ++c) pos[c] = a[c];
   return pos;
 }
 
@@ -303,12 +309,12 @@ Decipherment anneal(Decipherment state, const AnnealPlan& plan, Rng& rng) {
       delta = state.try_swap(space.movable[a], space.movable[b]);
     } else if (kind < 92) {
       const int j = first + int(rng.below(std::uint32_t(len - first)));
-      delta = state.try_key(j, int(rng.below(kLetters)));
+      delta = state.try_key(j, int(rng.below(std::uint32_t(space.n))));
     } else {
       const int from = first + int(rng.below(std::uint32_t(len - first)));
       const int count = 1 + int(rng.below(std::uint32_t(len - from)));
       const std::uint32_t mask = ((1u << count) - 1) << from;
-      delta = state.try_shift(mask, 1 + int(rng.below(kLetters - 1)));
+      delta = state.try_shift(mask, 1 + int(rng.below(std::uint32_t(space.n - 1))));
     }
     if (delta >= 0 || rng.unit() < std::exp(double(delta) / temperature)) {
       state.accept();
@@ -324,7 +330,7 @@ Decipherment climb(Decipherment state, const AnnealPlan& plan) {
   const SearchSpace& space = state.space();
   const int len = plan.fixed_key ? 0 : int(state.key().size());
   const int first = plan.fixed_alphabet || space.any_fixed ? 0 : 1;
-  const int letters = plan.fixed_alphabet ? 0 : kLetters;
+  const int letters = plan.fixed_alphabet ? 0 : space.n;
   for (bool better = true; better;) {
     better = false;
     for (int a = 0; a < letters; ++a)
@@ -338,7 +344,7 @@ Decipherment climb(Decipherment state, const AnnealPlan& plan) {
         }
       }
     for (int j = first; j < len; ++j)
-      for (int k = 0; k < kLetters; ++k) {
+      for (int k = 0; k < space.n; ++k) {
         if (k == state.key()[j]) continue;
         if (state.try_key(j, k) > 0) {
           state.accept();
@@ -356,14 +362,16 @@ Decipherment turned_to_zero(const Decipherment& state) {
   if (r == 0) return state;
   std::vector<int> key = state.key();
   Positions pos = state.pos();
-  for (auto& k : key) k = mod32(k - r);
-  for (auto& p : pos) p = mod32(p - r);
+  const int n = state.space().n;
+  for (auto& k : key) k = wrap(k - r, n);
+  for (int l = 0; l < n; ++l) pos[l] = wrap(pos[l] - r, n);
   return Decipherment(state.space(), key, pos);
 }
 
 Decipherment polish(Decipherment state, const AnnealPlan& plan) {
   const int len = int(state.key().size());
-  const int letters = plan.fixed_alphabet ? 0 : kLetters;
+  const int n = state.space().n;
+  const int letters = plan.fixed_alphabet ? 0 : n;
   const int columns = plan.fixed_key ? 0 : len;
   auto keep = [&](std::int64_t delta) {
     if (delta > 0) {
@@ -379,12 +387,12 @@ Decipherment polish(Decipherment state, const AnnealPlan& plan) {
     better = false;
     // Column 0 changes too: the key and the alphabet are turned back at the end.
     for (int j = 0; j < columns; ++j)
-      for (int k = 0; k < kLetters; ++k)
+      for (int k = 0; k < n; ++k)
         if (k != state.key()[j]) better |= keep(state.try_key(j, k));
     // Runs of two or more columns shifted together (one column is a key change).
     for (int from = 0; from < columns; ++from)
       for (int count = 2; from + count <= columns; ++count)
-        for (int d = 1; d < kLetters; ++d)
+        for (int d = 1; d < n; ++d)
           better |= keep(state.try_shift(((1u << count) - 1) << from, d));
     for (int a = 0; a < letters; ++a)
       for (int b = a + 1; b < letters; ++b)

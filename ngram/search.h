@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,11 +14,23 @@
 
 namespace morvane::ngram {
 
-using Positions = std::array<int, kLetters>;  // cipher letter -> its position in the alphabet
+using Positions = PerLetter<int>;  // cipher letter -> its position in the alphabet (0..n-1 used)
+
+// The order-kOrder table index of the window of letters ending at p[e], in an alphabet
+// of n letters; N = kLetters is the 32-letter alphabet's, whose index is a few shifts.
+template <int N>
+inline std::size_t window_index(const std::uint8_t* p, std::ptrdiff_t e, int n) {
+  if constexpr (N == kLetters) {
+    return std::size_t((p[e - 3] << 15) | (p[e - 2] << 10) | (p[e - 1] << 5) | p[e]);
+  } else {
+    const std::size_t m = std::size_t(n);
+    return ((std::size_t(p[e - 3]) * m + p[e - 2]) * m + p[e - 1]) * m + p[e];
+  }
+}
 
 // What is known besides the ciphertext: alphabet positions and words of the plaintext.
 struct Knowns {
-  std::array<int, kLetters> position;  // alphabet position -> its cipher letter, -1 when unknown
+  PerLetter<int> position;  // alphabet position -> its cipher letter, -1 when unknown
   std::vector<Crib> cribs;             // words of the plaintext (SolveOptions::cribs)
   Knowns() { position.fill(-1); }
 };
@@ -48,13 +61,14 @@ struct SearchSpace {
   SearchSpace(const Model& model, const Letters& cipher, int key_len, const Knowns* knowns = nullptr);
   const Model& model;
   const std::int16_t* table;                     // the order-kOrder table
+  int n;                                         // letters of the model's alphabet
   Letters cipher;
   int key_len;
-  std::array<std::vector<std::int32_t>, kLetters> where;  // positions of each cipher letter
-  std::vector<std::array<int, kLetters>> column_counts;   // per column, count of each cipher letter
+  PerLetter<std::vector<std::int32_t>> where;    // positions of each cipher letter
+  std::vector<PerLetter<int>> column_counts;     // per column, count of each cipher letter
 
   // Known alphabet positions: cipher letter -> the position it must keep (-1: free).
-  std::array<int, kLetters> fixed{};
+  PerLetter<int> fixed{};
   std::vector<int> movable;       // the cipher letters whose position is free, ascending
   bool any_fixed = false;         // some position is known: the alphabet's rotation is fixed
   // The cribs' places: each crib may stand at one of its places (one when its place is
@@ -105,6 +119,8 @@ class Decipherment {
   // Applies the new letters of the touched positions and returns the score change.
   std::int64_t apply_touched();
   std::int64_t window_sum() const;
+  template <int N>
+  std::int64_t window_sum_of() const;
   // Counts the crib letters the touched positions gain or lose; returns the bonus change.
   std::int64_t count_cribs();
   std::int64_t crib_bonus() const;
@@ -130,7 +146,7 @@ class Decipherment {
 
 // Adds to gain[c][q] the single-letter log-likelihood of the letters that cipher letter c
 // deciphers to in `column` under key letter `key_letter` if it stood at position q.
-void add_column_gain(const SearchSpace& space, Gain32& gain, int column, int key_letter);
+void add_column_gain(const SearchSpace& space, Gain& gain, int column, int key_letter);
 
 // The best alphabet for a key by single-letter statistics: each cipher letter placed where
 // the letters it deciphers to are likeliest (an exact assignment).

@@ -28,25 +28,16 @@ constexpr std::size_t kCribTries = 4;
 // The width of the beam that ranks those places.
 constexpr int kCribBeam = 16;
 
-Alphabet alphabet_of(const Positions& pos) {
+Alphabet alphabet_of(const Positions& pos, int n) {
   Alphabet a{};
-  for (int c = 0; c < kLetters; ++c) a[pos[c]] = std::uint8_t(c);
+  for (int c = 0; c < n; ++c) a[pos[c]] = std::uint8_t(c);
   return a;
 }
 
-Positions positions_of(const Alphabet& a) {
+Positions positions_of(const Alphabet& a, int n) {
   Positions pos{};
-  for (int q = 0; q < kLetters; ++q) pos[a[q]] = q;
+  for (int q = 0; q < n; ++q) pos[a[q]] = q;
   return pos;
-}
-
-bool valid_alphabet(const Alphabet& a) {
-  std::array<bool, kLetters> seen{};
-  for (auto c : a) {
-    if (c >= kLetters || seen[c]) return false;
-    seen[c] = true;
-  }
-  return true;
 }
 
 struct KeyLengths {
@@ -57,25 +48,27 @@ struct KeyLengths {
 // searched.
 std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sample, const SolveOptions& options) {
   KeyLengths k{std::max(1, options.min_key_len), std::min(kMaxKeyLen, options.max_key_len)};
-  bool bad = model.empty() || (options.alphabet && !valid_alphabet(*options.alphabet));
+  const int n = model.alphabet_size();
+  bool bad = model.empty() || (options.alphabet && !is_alphabet(*options.alphabet, n));
   if (options.known_alphabet) {
-    std::array<bool, kLetters> seen{};
-    for (const int l : *options.known_alphabet) {
+    PerLetter<bool> seen{};
+    for (int q = 0; q < kMaxAlphabet; ++q) {
+      const int l = (*options.known_alphabet)[std::size_t(q)];
       if (l < 0) continue;
-      bad = bad || l >= kLetters || seen[std::size_t(l)];
-      if (l < kLetters) seen[std::size_t(l)] = true;
+      bad = bad || q >= n || l >= n || seen[std::size_t(l)];
+      if (l < n) seen[std::size_t(l)] = true;
     }
   }
   for (const Crib& c : options.cribs) {
     bad = bad || c.letters.empty();
-    for (const int l : c.letters) bad = bad || l < 0 || l >= kLetters;
+    for (const int l : c.letters) bad = bad || l < 0 || l >= n;
   }
   if (options.key) {
     k.lo = k.hi = int(options.key->size());
-    for (int l : *options.key) bad = bad || l < 0 || l >= kLetters;
+    for (int l : *options.key) bad = bad || l < 0 || l >= n;
   }
   bad = bad || k.lo < 1 || k.lo > k.hi || k.hi > kMaxKeyLen;
-  for (std::uint8_t l : sample) bad = bad || l >= kLetters;
+  for (std::uint8_t l : sample) bad = bad || l >= n;
   if (bad) return std::nullopt;
   return k;
 }
@@ -128,8 +121,8 @@ class Solving {
         effort_(std::clamp(options.effort, 0.05, 20.0)), threads_(std::max(1, options.threads)),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
         solved_(solved_units(model, sample.size())) {
-    if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet);
-    else if (options.known_alphabet) knowns_.position = *options.known_alphabet;
+    if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet, model.alphabet_size());
+    else if (options.known_alphabet) knowns_.position = options.known_alphabet->at;
     knowns_.cribs = options.cribs;
   }
 
@@ -228,7 +221,8 @@ class Solving {
   // Adds a search at `len` to the result's trials: a length searched twice keeps one
   // entry, with its best score and all its searches.
   void note_trial(int len, const LengthResult& found, const std::vector<std::vector<int>>* words) {
-    const double score = model_.score(decipher(sample_, found.key, alphabet_of(found.pos)));
+    const int n = model_.alphabet_size();
+    const double score = model_.score(decipher(sample_, found.key, alphabet_of(found.pos, n), n));
     auto trial = std::find_if(result_.lengths.begin(), result_.lengths.end(),
                               [&](const LengthTrial& t) { return t.key_len == len; });
     if (trial == result_.lengths.end()) {
@@ -288,8 +282,8 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
   };
   std::vector<Move> moves;
   if (alphabet_free)
-    for (int a = 0; a < kLetters; ++a)
-      for (int b = a + 1; b < kLetters; ++b) {
+    for (int a = 0; a < space.n; ++a)
+      for (int b = a + 1; b < space.n; ++b) {
         if (space.where[a].empty() && space.where[b].empty()) continue;  // changes nothing
         if (!space.can_swap(a, b)) continue;                              // a known position
         moves.push_back({s.try_swap(a, b), true, a, b});
@@ -297,7 +291,7 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
       }
   if (key_free)
     for (int j = 0; j < best.key_len; ++j)
-      for (int k = 0; k < kLetters; ++k) {
+      for (int k = 0; k < space.n; ++k) {
         if (k == best.key[std::size_t(j)]) continue;
         moves.push_back({s.try_key(j, k), false, j, k});
         s.reject();
@@ -323,7 +317,8 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
 std::vector<Candidate> ranked_candidates(const Model& model, const Letters& sample, const Knowns& knowns,
                                          std::vector<PerLength>& done, int top, int lo, bool key_free,
                                          bool alphabet_free) {
-  const double charge = std::log(double(kLetters));
+  const int n = model.alphabet_size();
+  const double charge = std::log(double(n));
   auto merit = [&](const PerLength& p) { return double(p.found.value) / kUnitsPerNat - charge * (p.key_len - 1); };
   std::stable_sort(done.begin(), done.end(), [&](const PerLength& a, const PerLength& b) { return merit(a) > merit(b); });
   std::vector<Pooled> pool;
@@ -335,18 +330,20 @@ std::vector<Candidate> ranked_candidates(const Model& model, const Letters& samp
         key.resize(std::size_t(key_period(key, lo)));
         pool.push_back({int(key.size()), std::move(key), e.pos, p.from_words});
       }
-    for (Pooled& n : neighbours(model, sample, knowns, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
-      pool.push_back(std::move(n));
+    for (Pooled& near : neighbours(model, sample, knowns, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
+      pool.push_back(std::move(near));
   }
   std::vector<Candidate> out;
   std::vector<Letters> shown;  // the decipherments already among the candidates
   for (const Pooled& p : pool) {
     Candidate c;
+    c.letters = n;
+    c.plain_alphabet = straight_alphabet(n);
     c.key_len = p.key_len;
     c.key = p.key;
-    c.alphabet = alphabet_of(p.pos);
+    c.alphabet = alphabet_of(p.pos, n);
     c.from_words = p.from_words;
-    Letters plain = decipher(sample, c.key, c.alphabet);
+    Letters plain = decipher(sample, c.key, c.alphabet, n);
     if (std::find(shown.begin(), shown.end(), plain) != shown.end()) continue;
     c.score = model.score(plain);
     if (!out.empty() && c.score > out.front().score) continue;
@@ -366,7 +363,8 @@ void measure_confidence(const Model& model, const Letters& sample, const Knowns&
   alphabet_only.position = knowns.position;
   const SearchSpace space(model, sample, result.best.key_len, &alphabet_only);
   Decipherment s(space, result.best.key, pos);
-  for (int q = 0; q < kLetters; ++q) {
+  const int n = model.alphabet_size();
+  for (int q = 0; q < n; ++q) {
     const int a = result.best.alphabet[q];
     std::int64_t least = INT64_MAX;
     int rival = q;
@@ -375,7 +373,7 @@ void measure_confidence(const Model& model, const Letters& sample, const Knowns&
       result.rival[q] = q;
       continue;
     }
-    for (int b = 0; b < kLetters; ++b) {
+    for (int b = 0; b < n; ++b) {
       if (b == a || !space.can_swap(a, b)) continue;
       const std::int64_t loss = -s.try_swap(a, b);
       s.reject();
@@ -408,7 +406,7 @@ std::vector<Crib> unplaced_cribs(const std::vector<Crib>& cribs) {
 // Where best's decipherment of the sample holds each crib: at its place, or its first
 // place anywhere when the place is unknown; -1 when not.
 std::vector<long> crib_places_found(const Letters& sample, const Candidate& best, const std::vector<Crib>& cribs) {
-  const Letters plain = decipher(sample, best.key, best.alphabet);
+  const Letters plain = decipher(sample, best.key, best.alphabet, best.letters);
   std::vector<long> out;
   for (const Crib& c : cribs) {
     const Letters word(c.letters.begin(), c.letters.end());
@@ -431,9 +429,10 @@ std::vector<long> crib_places_found(const Letters& sample, const Candidate& best
 // added to the searches done, at the key length of the best search so far.
 void try_crib_places(const Model& model, const Letters& sample, const SolveOptions& placed, Clock::time_point started,
                      SolveResult& result, std::vector<PerLength>& done, const std::vector<Crib>& unplaced) {
-  const auto lead = std::max_element(done.begin(), done.end(), [](const PerLength& a, const PerLength& b) {
-    return double(a.found.value) / kUnitsPerNat - std::log(double(kLetters)) * a.key_len <
-           double(b.found.value) / kUnitsPerNat - std::log(double(kLetters)) * b.key_len;
+  const double charge = std::log(double(model.alphabet_size()));
+  const auto lead = std::max_element(done.begin(), done.end(), [charge](const PerLength& a, const PerLength& b) {
+    return double(a.found.value) / kUnitsPerNat - charge * a.key_len <
+           double(b.found.value) / kUnitsPerNat - charge * b.key_len;
   });
   const int len = lead->key_len;
   const int threads = std::max(1, placed.threads);
@@ -444,7 +443,7 @@ void try_crib_places(const Model& model, const Letters& sample, const SolveOptio
     for (std::size_t k = 0; k < places.size(); ++k) {
       if (placed.stop && placed.stop->load()) return;
       Knowns at;
-      if (!placed.alphabet && placed.known_alphabet) at.position = *placed.known_alphabet;
+      if (!placed.alphabet && placed.known_alphabet) at.position = placed.known_alphabet->at;
       at.cribs = placed.cribs;
       at.cribs.push_back({crib.letters, long(places[k])});
       const SearchSpace space(model, sample, len, &at);
@@ -499,7 +498,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
 
   // Every search judged by every crib, wherever it may stand.
   Knowns knowns;
-  if (!options.alphabet && options.known_alphabet) knowns.position = *options.known_alphabet;
+  if (!options.alphabet && options.known_alphabet) knowns.position = options.known_alphabet->at;
   knowns.cribs = options.cribs;
   if (!options.cribs.empty())
     for (PerLength& p : done) {

@@ -2,9 +2,10 @@
 // decipherments with a Russian letter n-gram model. It asks and prints nothing; the
 // batch program words its results.
 //
-// Letters here are indices 0..31 (А..Я, Ё folded into Е before they reach this layer).
-// The cipher: plain index p under key index k becomes alphabet[(p + k) mod 32]; a cipher
-// letter at position q of the alphabet under key index k deciphers to (q - k) mod 32.
+// Letters here are indices 0..n-1 of the model's alphabet of n letters (Model::
+// alphabet_size(), at most kMaxAlphabet; 32 for Russian А..Я with Ё folded into Е).
+// The cipher: plain index p under key index k becomes alphabet[(p + k) mod n]; a cipher
+// letter at position q of the alphabet under key index k deciphers to (q - k) mod n.
 // The key and the alphabet are found only up to a common rotation: rotating the alphabet
 // by r positions and adding r to every key letter deciphers alike. solve() returns the
 // rotation whose first key letter is 0 (А) unless a key or an alphabet was given; the
@@ -21,7 +22,7 @@
 // pairs fit to them, the best few repaired and finished by annealing with tetragrams.
 // Where a length's columns are short and the statistics alone found nothing that looks
 // solved, the key words of SolveOptions::key_words are tried there as keys (ngram/word_keys.h).
-// The lengths are compared by total log-probability less ln 32 for each key letter beyond
+// The lengths are compared by total log-probability less ln n for each key letter beyond
 // the first, and the search stops at the first length whose decipherment looks solved (a
 // key that repeats within it gives the shorter length).
 //
@@ -46,20 +47,69 @@
 
 namespace morvane::ngram {
 
-using Letters = std::vector<std::uint8_t>;           // letter indices 0..31
-using Alphabet = AlphabetSymbols;                    // position -> cipher letter index
+using Letters = std::vector<std::uint8_t>;           // letter indices 0..n-1
+
+// An alphabet of n letters: position -> cipher letter index, positions 0..n-1; the
+// positions n..kMaxAlphabet-1 are unused and hold 0, so that equal alphabets compare equal.
+using Alphabet = std::array<std::uint8_t, kMaxAlphabet>;
+
+// One value per letter of an alphabet of up to kMaxAlphabet letters (the first n used).
+template <typename T>
+using PerLetter = std::array<T, kMaxAlphabet>;
+
+// The same as a result's field: compared with a table of fewer letters as that table
+// padded with zeros (the figures of a 32-letter alphabet compare as they did).
+template <typename T>
+struct LetterTable : std::array<T, kMaxAlphabet> {
+  template <std::size_t N>
+    requires(N < std::size_t(kMaxAlphabet))
+  bool operator==(const std::array<T, N>& o) const {
+    for (std::size_t q = 0; q < std::size_t(kMaxAlphabet); ++q)
+      if ((*this)[q] != (q < N ? o[q] : T{})) return false;
+    return true;
+  }
+};
+
+// x mod n for x in [-n, 2n): the reduction every letter sum and difference of the
+// search needs (a letter index plus or minus another stays in that range).
+constexpr int wrap(int x, int n) {
+  if (x < 0) x += n;
+  if (x >= n) x -= n;
+  return x;
+}
+
+// Alphabet positions known: position -> cipher letter, -1 where unknown (positions
+// from n on unused, -1). Made from a 32-letter table too.
+struct KnownAlphabet {
+  PerLetter<int> at;
+  KnownAlphabet() { at.fill(-1); }
+  template <std::size_t N>
+  KnownAlphabet(const std::array<int, N>& positions) {  // NOLINT: converts implicitly
+    static_assert(N <= std::size_t(kMaxAlphabet));
+    at.fill(-1);
+    for (std::size_t q = 0; q < N; ++q) at[q] = positions[q];
+  }
+  int& operator[](std::size_t q) { return at[q]; }
+  int operator[](std::size_t q) const { return at[q]; }
+  auto begin() const { return at.begin(); }
+  auto end() const { return at.end(); }
+};
 
 
 // The longest key the solvers of the other ciphers of the family look for (solve(), the
 // cipher with a mixed ciphertext alphabet, stops at kMaxKeyLen).
 inline constexpr int kMaxFamilyKeyLen = 64;
 
-// The straight alphabet: letter q at position q.
-constexpr Alphabet straight_alphabet() {
+// The straight alphabet of n letters: letter q at position q.
+constexpr Alphabet straight_alphabet(int n = kLetters) {
   Alphabet a{};
-  for (int q = 0; q < kLetters; ++q) a[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
+  for (int q = 0; q < n; ++q) a[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(q);
   return a;
 }
+
+// Whether the first n positions of `a` hold the letters 0..n-1, each once, and the
+// unused ones 0.
+bool is_alphabet(const Alphabet& a, int n);
 
 // The most letters solve() searches: the first ones of the text.
 inline constexpr std::size_t kMaxSampleLetters = 3000;
@@ -96,7 +146,7 @@ struct SolveOptions {
   std::optional<Alphabet> plain_alphabet;  // the plaintext alphabet Kp, when given (ciphers that key it)
   // Alphabet positions known (position -> cipher letter, -1 where unknown): the search
   // keeps them as they are; ignored when the alphabet is given whole.
-  std::optional<std::array<int, kLetters>> known_alphabet;
+  std::optional<KnownAlphabet> known_alphabet;
   // Words known to stand in the plaintext: the search favours decipherments holding them
   // (a crib placed beyond the sample searched is not used).
   std::vector<Crib> cribs;
@@ -123,6 +173,7 @@ struct SolveOptions {
 
 struct Candidate {
   CipherKind cipher = CipherKind::quagmire2;  // the cipher of the family it deciphers by
+  int letters = kLetters;   // n: the letters of its alphabets (the model's alphabet)
   int key_len = 0;
   std::vector<int> key;     // key letter indices, one per column (the primer of an autokey)
   Alphabet alphabet{};      // the ciphertext alphabet Kc: position -> cipher letter index
@@ -182,8 +233,8 @@ struct SolveResult {
   // For each position of best.alphabet: how many nats the sample's log-probability loses
   // (0 or more) when that position's letter is swapped with its best rival, the swap that
   // costs least; small means unsure. 0 everywhere when the alphabet was given.
-  std::array<double, kLetters> confidence{};
-  std::array<int, kLetters> rival{};           // the position of that best rival
+  LetterTable<double> confidence{};
+  LetterTable<int> rival{};                    // the position of that best rival
   // The searches (restarts) at the best's key length, and how many of them ended on the
   // best decipherment or within 3% of its letters: agreement of independent starts is
   // evidence that it is no local optimum.
@@ -208,14 +259,16 @@ struct SolveResult {
 // used). The options' key or alphabet, when given, are kept as they are.
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options);
 
-// Deciphers letter indices with a key and an alphabet (the key's column 0 at cipher[0]);
-// a letter that the alphabet lacks (none, in an alphabet of the 32 letters) gives 0.
-Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet);
+// Deciphers letter indices with a key and an alphabet of n letters (the key's column 0 at
+// cipher[0]); a letter that the alphabet lacks (none, in an alphabet of the n letters)
+// gives 0.
+Letters decipher(const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet, int n = kLetters);
 
-// Enciphers letter indices with a key and an alphabet.
-Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet);
+// Enciphers letter indices with a key and an alphabet of n letters.
+Letters encipher(const Letters& plain, const std::vector<int>& key, const Alphabet& alphabet, int n = kLetters);
 
-// The index of coincidence of the columns of `cipher` for every trial length 1..16.
+// The index of coincidence of the columns of `cipher` for every trial length 1..16
+// (letters 0..kMaxAlphabet-1).
 std::array<LengthIc, kMaxKeyLen> periodic_ic(const Letters& cipher);
 
 }  // namespace morvane::ngram

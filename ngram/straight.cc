@@ -42,24 +42,26 @@ constexpr int kMaxRounds = 60;
 // Two decipherments that differ in at most this share of letters count as one.
 constexpr double kNearShare = 0.03;
 
-Tableau straight_tableau() { return {LetterOrder::straight(kLetters), LetterOrder::straight(kLetters)}; }
+Tableau straight_tableau(int n) { return {LetterOrder::straight(n), LetterOrder::straight(n)}; }
 
 // The plaintext letter at every position of the sample under each key letter of its
 // column (of an autokey: of its chain's primer letter), for one key length.
 struct Columns {
   int len = 0;
+  int n = kLetters;  // letters of the alphabet
   std::vector<int> choices;
-  std::vector<std::array<std::uint8_t, kLetters>> plain;  // [position][key letter]
+  std::vector<PerLetter<std::uint8_t>> plain;  // [position][key letter]
 };
 
-Columns columns_of(const Letters& sample, CipherKind kind, int len) {
+Columns columns_of(const Letters& sample, CipherKind kind, int len, int n) {
   Columns c;
   c.len = len;
-  c.choices = key_choices(kind);
+  c.n = n;
+  c.choices = key_choices(kind, n);
   c.plain.resize(sample.size());
   const std::vector<int> cipher(sample.begin(), sample.end());
   for (const int k : c.choices) {
-    const std::vector<int> p = decipher_letters(cipher_rule(kind), straight_tableau(), std::vector<int>(std::size_t(len), k), cipher);
+    const std::vector<int> p = decipher_letters(cipher_rule(kind), straight_tableau(n), std::vector<int>(std::size_t(len), k), cipher);
     for (std::size_t j = 0; j < p.size(); ++j) c.plain[j][std::size_t(k)] = std::uint8_t(p[j]);
   }
   return c;
@@ -112,7 +114,8 @@ class Climb {
 
  private:
   std::int64_t window(std::size_t e) const {
-    return t4_[((std::size_t(text_[e - 3]) * kLetters + text_[e - 2]) * kLetters + text_[e - 1]) * kLetters + text_[e]];
+    const std::size_t n = std::size_t(cols_.n);
+    return t4_[((std::size_t(text_[e - 3]) * n + text_[e - 2]) * n + text_[e - 1]) * n + text_[e]];
   }
   std::int64_t over(const std::vector<std::size_t>& windows) const {
     std::int64_t s = 0;
@@ -127,15 +130,16 @@ class Climb {
 
   // The sums of the windows of column `col` under each of its key letters, all at once:
   // with a key of at least kOrder letters each window holds one letter of the column.
-  void column_sums(int col, std::array<std::int64_t, kLetters>& out) const {
+  void column_sums(int col, PerLetter<std::int64_t>& out) const {
     out.fill(0);
-    static constexpr std::size_t kPlace[kOrder] = {1, kLetters, kLetters * kLetters, kLetters * kLetters * kLetters};
+    const std::size_t n = std::size_t(cols_.n);
+    const std::size_t kPlace[kOrder] = {1, n, n * n, n * n * n};
     const std::size_t len = std::size_t(cols_.len);
     for (const std::size_t e : touch_[std::size_t(col)]) {
       const std::size_t j = e - (e + len - std::size_t(col)) % len;  // the column's letter in the window
       const std::size_t place = kPlace[e - j];
       const std::size_t base =
-          ((std::size_t(text_[e - 3]) * kLetters + text_[e - 2]) * kLetters + text_[e - 1]) * kLetters + text_[e] -
+          ((std::size_t(text_[e - 3]) * n + text_[e - 2]) * n + text_[e - 1]) * n + text_[e] -
           text_[j] * place;
       const auto& under = cols_.plain[j];
       for (const int k : cols_.choices) out[std::size_t(k)] += t4_[base + under[std::size_t(k)] * place];
@@ -143,7 +147,7 @@ class Climb {
   }
 
   void singles() {
-    std::array<std::int64_t, kLetters> sums{};
+    PerLetter<std::int64_t> sums{};
     for (int round = 0; round < kMaxRounds; ++round) {
       bool moved = false;
       for (int col = 0; col < cols_.len; ++col) {
@@ -238,7 +242,7 @@ std::vector<int> chain_key(const Model& model, const Columns& cols) {
     std::fill(edge.begin(), edge.end(), 0);
     for (std::size_t j = c; j < m; j += len)
       for (std::size_t a = 0; a < q; ++a) {
-        const std::size_t prev = std::size_t(cols.plain[j - 1][std::size_t(ch[a])]) * kLetters;
+        const std::size_t prev = std::size_t(cols.plain[j - 1][std::size_t(ch[a])]) * std::size_t(cols.n);
         for (std::size_t b = 0; b < q; ++b) edge[a * q + b] += t2[prev + cols.plain[j][std::size_t(ch[b])]];
       }
     for (std::size_t b = 0; b < q; ++b) {
@@ -307,7 +311,7 @@ class Solving {
           Clock::time_point started, SolveResult& result)
       : model_(model), sample_(sample), kind_(kind), options_(options), lo_(lo), hi_(hi), started_(started),
         result_(result), autokey_(cipher_rule(kind).autokey),
-        charge_(std::log(double(key_choices(kind).size()))),
+        charge_(std::log(double(key_choices(kind, model.alphabet_size()).size()))),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
         full_starts_(std::max(kScreenStarts, int(std::lround(kFullStarts * std::clamp(options.effort, 0.05, 20.0))))) {}
 
@@ -374,7 +378,7 @@ class Solving {
     for (const auto& [i, s] : tasks) {
       AtLength& a = at_[i];
       if (a.ends.empty()) {
-        a.cols = columns_of(sample_, kind_, a.len);
+        a.cols = columns_of(sample_, kind_, a.len, model_.alphabet_size());
         a.chain = chain_key(model_, a.cols);
         a.single = single_letter_key(model_, a.cols);
       }
@@ -415,8 +419,9 @@ class Solving {
     c.cipher = kind_;
     c.key = key;
     c.key_len = int(key.size());
-    c.alphabet = straight_alphabet();
-    c.plain_alphabet = straight_alphabet();
+    c.letters = model_.alphabet_size();
+    c.alphabet = straight_alphabet(c.letters);
+    c.plain_alphabet = straight_alphabet(c.letters);
     c.score = model_.score(text);
     return c;
   }
@@ -510,11 +515,11 @@ bool is_straight(CipherKind kind) {
   return !r.plain_keyed && !r.cipher_keyed;
 }
 
-std::vector<int> key_choices(CipherKind kind) {
+std::vector<int> key_choices(CipherKind kind, int n) {
   const CipherRule& r = cipher_rule(kind);
   std::vector<int> out;
   const int step = r.rule == LetterRule::porta ? 2 : 1;
-  for (int k = 0; k < (r.digit_key ? 10 : kLetters); k += step) out.push_back(k);
+  for (int k = 0; k < (r.digit_key ? std::min(10, n) : n); k += step) out.push_back(k);
   return out;
 }
 
@@ -522,17 +527,17 @@ int longest_straight_key(std::size_t letters) {
   return int(std::clamp<std::size_t>(letters / kMinColumnLetters, 1, kMaxFamilyKeyLen));
 }
 
-Letters decipher_straight(const Letters& cipher, CipherKind kind, const std::vector<int>& key) {
+Letters decipher_straight(const Letters& cipher, CipherKind kind, const std::vector<int>& key, int n) {
   if (key.empty()) return cipher;
   const std::vector<int> p =
-      decipher_letters(cipher_rule(kind), straight_tableau(), key, std::vector<int>(cipher.begin(), cipher.end()));
+      decipher_letters(cipher_rule(kind), straight_tableau(n), key, std::vector<int>(cipher.begin(), cipher.end()));
   return Letters(p.begin(), p.end());
 }
 
-Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vector<int>& key) {
+Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vector<int>& key, int n) {
   if (key.empty()) return plain;
   const std::vector<int> c =
-      encipher_letters(cipher_rule(kind), straight_tableau(), key, std::vector<int>(plain.begin(), plain.end()));
+      encipher_letters(cipher_rule(kind), straight_tableau(n), key, std::vector<int>(plain.begin(), plain.end()));
   return Letters(c.begin(), c.end());
 }
 
@@ -544,15 +549,18 @@ SolveResult solve_straight(const Model& model, const Letters& cipher, CipherKind
   result.letters_used = sample.size();
   result.ic = periodic_ic(sample);
 
+  const int n = model.alphabet_size();
   int lo = std::max(1, options.min_key_len), hi = std::min(kMaxFamilyKeyLen, options.max_key_len);
-  bool bad = model.empty() || !is_straight(kind) || (options.alphabet && *options.alphabet != straight_alphabet());
+  bool bad = model.empty() || !is_straight(kind) || (options.alphabet && *options.alphabet != straight_alphabet(n));
+  // A rule that does not fit the alphabet (Porta's paired halves on an odd n).
+  bad = bad || (cipher_rule(kind).even_alphabet && n % 2 != 0);
   if (options.key) {
     lo = hi = int(options.key->size());
-    const int letters = cipher_rule(kind).digit_key ? 10 : kLetters;
+    const int letters = cipher_rule(kind).digit_key ? std::min(10, n) : n;
     for (const int k : *options.key) bad = bad || k < 0 || k >= letters;
   }
   bad = bad || lo < 1 || lo > hi || hi > kMaxFamilyKeyLen;
-  for (const std::uint8_t l : sample) bad = bad || l >= kLetters;
+  for (const std::uint8_t l : sample) bad = bad || l >= n;
   if (bad) {
     result.status = SolveStatus::bad_options;
     return result;
@@ -564,12 +572,13 @@ SolveResult solve_straight(const Model& model, const Letters& cipher, CipherKind
 
   if (options.key) {
     // Only decipher and score.
-    const Letters plain = decipher_straight(sample, kind, *options.key);
+    const Letters plain = decipher_straight(sample, kind, *options.key, n);
     Candidate c;
     c.cipher = kind;
+    c.letters = n;
     c.key = *options.key;
     c.key_len = lo;
-    c.alphabet = c.plain_alphabet = straight_alphabet();
+    c.alphabet = c.plain_alphabet = straight_alphabet(n);
     c.score = model.score(plain);
     result.best = c;
     result.top = {c};

@@ -15,9 +15,10 @@ namespace morvane::ngram {
 // Whether `kind` is a cipher that solve_straight() breaks (both alphabets straight).
 bool is_straight(CipherKind kind);
 
-// The key letters a column of `kind` may take: 0..31, the digits 0..9 of Gronsfeld, the
-// even letters of Porta (a Porta key letter and its odd neighbour encipher alike).
-std::vector<int> key_choices(CipherKind kind);
+// The key letters a column of `kind` may take in an alphabet of n letters: 0..n-1, the
+// digits 0..9 of Gronsfeld, the even letters of Porta (a Porta key letter and its odd
+// neighbour encipher alike).
+std::vector<int> key_choices(CipherKind kind, int n);
 
 // The longest key a text of `letters` letters is searched for: at least
 // kMinColumnLetters letters a column (fewer let any key fit random letters; at 100
@@ -25,12 +26,12 @@ std::vector<int> key_choices(CipherKind kind);
 inline constexpr int kMinColumnLetters = 6;
 int longest_straight_key(std::size_t letters);
 
-// Deciphers letter indices by `kind` with straight alphabets and `key` (the primer of an
-// autokey; the key's column 0 at cipher[0]).
-Letters decipher_straight(const Letters& cipher, CipherKind kind, const std::vector<int>& key);
+// Deciphers letter indices by `kind` with straight alphabets of n letters and `key` (the
+// primer of an autokey; the key's column 0 at cipher[0]).
+Letters decipher_straight(const Letters& cipher, CipherKind kind, const std::vector<int>& key, int n = kLetters);
 
-// Enciphers letter indices by `kind` with straight alphabets and `key`.
-Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vector<int>& key);
+// Enciphers letter indices by `kind` with straight alphabets of n letters and `key`.
+Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vector<int>& key, int n = kLetters);
 
 // Breaks a cipher of the family whose alphabets are both straight.
 //
@@ -45,7 +46,9 @@ Letters encipher_straight(const Letters& plain, CipherKind kind, const std::vect
 // log-probability less ln(key letters a column may take) for each key letter beyond the
 // first; a periodic key that repeats within itself gives its period. The best's
 // alphabets are straight, `cipher` is `kind`; `confidence` stays 0 (no alphabet is
-// searched). The options' alphabet, when given, must be the straight one.
+// searched). The options' alphabet, when given, must be the straight one. The alphabet
+// is the model's (n letters); a cipher whose rule does not fit it (Porta on an odd n)
+// is bad_options.
 SolveResult solve_straight(const Model& model, const Letters& cipher, CipherKind kind,
                            const SolveOptions& options);
 

@@ -9,10 +9,11 @@ namespace {
 
 // Takes every improving swap until none is left.
 void climb_swaps(Decipherment& s) {
+  const int n = s.space().n;
   for (bool better = true; better;) {
     better = false;
-    for (int a = 0; a < kLetters; ++a)
-      for (int b = a + 1; b < kLetters; ++b) {
+    for (int a = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b) {
         if (s.try_swap(a, b) > 0) {
           s.accept();
           better = true;
@@ -32,8 +33,8 @@ Decipherment search_substitution(Decipherment start, const SubstitutionPlan& pla
     Decipherment s = best;
     const int swaps = 1 + int(rng.below(std::uint32_t(std::max(1, plan.kick_swaps))));
     for (int i = 0; i < swaps; ++i) {
-      const int a = int(rng.below(kLetters));
-      int b = int(rng.below(kLetters - 1));
+      const int a = int(rng.below(std::uint32_t(s.space().n)));
+      int b = int(rng.below(std::uint32_t(s.space().n - 1)));
       if (b >= a) ++b;
       s.try_swap(a, b);
       s.accept();

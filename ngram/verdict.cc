@@ -104,7 +104,7 @@ double stop_threshold(double russian, double random, std::size_t letters) {
 
 double russian_ic(const Model& model) {
   double ic = 0;
-  for (int l = 0; l < kLetters; ++l) ic += std::exp(2 * model.unigram(l));
+  for (int l = 0; l < model.alphabet_size(); ++l) ic += std::exp(2 * model.unigram(l));
   return ic;
 }
 

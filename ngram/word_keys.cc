@@ -13,8 +13,6 @@
 namespace morvane::ngram {
 namespace {
 
-constexpr int kMask = kLetters - 1;
-
 // Keys laid out one after another, `len` letters each.
 struct KeyTable {
   int len = 0;
@@ -24,13 +22,13 @@ struct KeyTable {
 };
 
 // The words' keys relative to their first letter, sorted and each taken once.
-KeyTable distinct_keys(const std::vector<std::vector<int>>& words, int len) {
+KeyTable distinct_keys(const std::vector<std::vector<int>>& words, int len, int n) {
   std::vector<std::vector<std::uint8_t>> keys;
   for (const auto& w : words) {
     if (int(w.size()) != len) continue;
-    if (std::any_of(w.begin(), w.end(), [](int k) { return k < 0 || k >= kLetters; })) continue;
+    if (std::any_of(w.begin(), w.end(), [n](int k) { return k < 0 || k >= n; })) continue;
     std::vector<std::uint8_t> k(w.size());
-    for (std::size_t j = 0; j < w.size(); ++j) k[j] = std::uint8_t((w[j] - w[0]) & kMask);
+    for (std::size_t j = 0; j < w.size(); ++j) k[j] = std::uint8_t(wrap(w[j] - w[0], n));
     keys.push_back(std::move(k));
   }
   std::sort(keys.begin(), keys.end());
@@ -59,7 +57,7 @@ std::vector<std::size_t> best_of(const std::vector<std::int64_t>& values, std::s
 std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::vector<int>>& words, int fitted,
                                int climbed, int threads) {
   const int len = space.key_len;
-  const KeyTable keys = distinct_keys(words, len);
+  const KeyTable keys = distinct_keys(words, len, space.n);
   const std::size_t count = keys.size();
   if (count == 0 || fitted <= 0 || climbed <= 0) return {};
 
@@ -68,7 +66,7 @@ std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::
   std::vector<std::int64_t> fit(count);
   constexpr std::size_t kChunk = 512;
   run_tasks(int((count + kChunk - 1) / kChunk), threads, [&](int c) {
-    std::vector<Gain32> gains(len + 1);
+    std::vector<Gain> gains(len + 1);
     for (auto& r : gains[0]) r.fill(0);
     const std::uint8_t* previous = nullptr;
     const std::size_t end = std::min(count, (c + 1) * kChunk);
@@ -81,7 +79,7 @@ std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::
         gains[j + 1] = gains[j];
         add_column_gain(space, gains[j + 1], j, key[j]);
       }
-      best_assignment(gains[len], &fit[i]);
+      best_assignment(gains[len], space.n, &fit[i]);
       previous = key;
     }
   });

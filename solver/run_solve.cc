@@ -119,13 +119,32 @@ struct Shown {
   std::vector<ngram::Candidate> top_keys;  // the candidates' keys and alphabets, as shown
 };
 
+// The engine's alphabet of the 32 letters the files hold, and the files' of the engine's.
+ngram::Alphabet engine_alphabet(const AlphabetArray& a) {
+  ngram::Alphabet out{};
+  std::copy(a.begin(), a.end(), out.begin());
+  return out;
+}
+AlphabetArray file_alphabet(const ngram::Alphabet& a) {
+  AlphabetArray out{};
+  std::copy_n(a.begin(), kLetters, out.begin());
+  return out;
+}
+
+// A candidate's key and alphabet of the 32 letters turned together (base/cipher.h).
+void rotate_candidate(ngram::Candidate& c, int r) {
+  AlphabetArray a = file_alphabet(c.alphabet);
+  rotate(c.key, a, r);
+  c.alphabet = engine_alphabet(a);
+}
+
 // `turns`: the rotations the key may be shown in (32 for today's cipher with nothing given;
 // 1 for a key that cannot turn, which is only looked up; 0 for no look-up).
 Shown shown(const ngram::SolveResult& result, int turns, const std::function<bool(double)>& confident) {
   const bool rotatable = turns > 1;
   Shown v;
   v.best = result.best;
-  v.confidence = result.confidence;
+  std::copy_n(result.confidence.begin(), kLetters, v.confidence.begin());
   std::vector<Rotation> rotations;
   if (turns > 0) {
     std::vector<std::vector<int>> keys{result.best.key};
@@ -135,14 +154,14 @@ Shown shown(const ngram::SolveResult& result, int turns, const std::function<boo
   }
   if (rotatable) {
     const int turn = v.rotation.shift;
-    rotate(v.best.key, v.best.alphabet, turn);
+    rotate_candidate(v.best, turn);
     for (int q = 0; q < kLetters; ++q)
       v.confidence[static_cast<std::size_t>(q)] = result.confidence[static_cast<std::size_t>((q + turn) % kLetters)];
   }
   for (std::size_t i = 0; i < result.top.size(); ++i) {
     ngram::Candidate c = result.top[i];
-    if (rotatable) rotate(c.key, c.alphabet, rotations[i + 1].shift);
-    std::vector<int> alphabet(c.alphabet.begin(), c.alphabet.end());
+    if (rotatable) rotate_candidate(c, rotations[i + 1].shift);
+    std::vector<int> alphabet(c.alphabet.begin(), c.alphabet.begin() + kLetters);
     v.top.push_back({c.key_len, utf8_letters(c.key), c.score, confident(c.score), {}, utf8_letters(alphabet)});
     v.top_keys.push_back(std::move(c));
   }
@@ -174,7 +193,7 @@ ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letter
   r.best.cipher = cipher;
   r.best.key_len = static_cast<int>(key.size());
   r.best.key = key;
-  r.best.alphabet = alphabet;
+  r.best.alphabet = engine_alphabet(alphabet);
   r.best.score = model.score(ngram::decipher_candidate(r.best, sample));
   r.top.push_back(r.best);
   r.ic = ngram::periodic_ic(sample);
@@ -479,7 +498,7 @@ void say_interrupted(const std::string& input_name, const ngram::SolveResult& re
   fail(fill(tr("interrupted; the best so far for %1: key length %2, key %3, alphabet %4, score %5 nats a letter; "
                "nothing written"),
             {input_name, std::to_string(best.key_len), utf8_letters(best.key),
-             letters_text(AlphabetArray(best.alphabet).data(), kLetters, Encoding::utf8), fixed(best.score, 3)}));
+             letters_text(file_alphabet(best.alphabet).data(), kLetters, Encoding::utf8), fixed(best.score, 3)}));
   say(fill(tr("  its plaintext begins: %1"), {letters_text(plain.data(), shown_letters, Encoding::utf8)}) + "\n");
 }
 
@@ -492,7 +511,7 @@ std::optional<Status> run_search(Run& run) {
   // text allows (the others stop at kMaxKeyLen).
   so.max_key_len = o.key_len_given ? o.max_key_len : ngram::kMaxFamilyKeyLen;
   so.key = run.key;
-  so.alphabet = run.alphabet;
+  if (run.alphabet) so.alphabet = engine_alphabet(*run.alphabet);
   so.known_alphabet = run.known_alphabet;
   so.cribs = run.cribs;
   so.seed = o.seed.value_or(drawn_seed());
@@ -555,7 +574,7 @@ std::optional<Status> run_search(Run& run) {
   } else {
     const CipherKind kind = o.cipher_kind.value_or(CipherKind::quagmire2);
     run.result = known_solution(run.model, sample, kind, *run.key,
-                                run.alphabet.value_or(ngram::straight_alphabet()));
+                                run.alphabet.value_or(file_alphabet(ngram::straight_alphabet())));
     run.found_as = kind;
   }
   watcher.reset();
@@ -600,7 +619,7 @@ std::optional<Status> run_search(Run& run) {
 // The deciphering pass of a candidate: today's cipher by its alphabet, any other of the
 // family by its rule and tableau.
 DecipherStream stream_for(const ngram::Candidate& c, Encoding in, Encoding out, bool clean, const TextLetters& letters) {
-  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, c.alphabet, clean, letters);
+  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, file_alphabet(c.alphabet), clean, letters);
   return DecipherStream(in, out, cipher_rule(c.cipher), ngram::tableau_of(c), c.key, Direction::decipher, clean,
                         letters);
 }
@@ -704,7 +723,7 @@ void fill_summary(Run& run) {
   const ngram::SolveResult& result = run.result;
   const Shown& shown_solution = run.shown_solution;
   const ngram::Candidate& best = shown_solution.best;
-  const AlphabetArray& best_alphabet = best.alphabet;
+  const AlphabetArray best_alphabet = file_alphabet(best.alphabet);
   const ngram::Model& model = run.model;
   const std::optional<std::vector<int>>& key = run.key;
   const std::optional<AlphabetArray>& alphabet = run.alphabet;
@@ -761,7 +780,7 @@ void fill_summary(Run& run) {
     if (const auto word = keyword_alphabet_word(best_alphabet)) r.alphabet_word = cp866_to_utf8(word->word);
   fill_cipher(run, r);
   if (!key && result.letters_used > 0 && best.cipher == CipherKind::quagmire2)
-    for (const double m : ngram::key_margins(model, letters.sample, best.key, best_alphabet))
+    for (const double m : ngram::key_margins(model, letters.sample, best.key, best.alphabet))
       r.key_confidence.push_back(m / static_cast<double>(result.letters_used));
   r.key_confidence.resize(best.key.size(), 0.0);
   for (int i = 0; i < kLetters; ++i) {
@@ -788,7 +807,7 @@ void fill_summary(Run& run) {
 // leaves every file as it was.
 std::optional<Status> commit_outputs(Run& run) {
   const Options& o = run.o;
-  const AlphabetArray& best_alphabet = run.shown_solution.best.alphabet;
+  const AlphabetArray best_alphabet = file_alphabet(run.shown_solution.best.alphabet);
   const std::string alphabet_bytes = alphabet_file_bytes(best_alphabet);
   if (run.alphabet_out.file.is_open()) run.alphabet_out.file.write(alphabet_bytes);
   if (o.report) run.html = report_html(run.s.record);

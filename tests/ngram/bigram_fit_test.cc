@@ -17,10 +17,10 @@ using test::enciphered_prose;
 using test::shipped_model;
 
 Positions drawn_positions(unsigned seed) {
-  Positions pos;
-  std::iota(pos.begin(), pos.end(), 0);
+  Positions pos{};
+  std::iota(pos.begin(), pos.begin() + kLetters, 0);
   std::mt19937 gen(seed);
-  std::shuffle(pos.begin(), pos.end(), gen);
+  std::shuffle(pos.begin(), pos.begin() + kLetters, gen);
   return pos;
 }
 

@@ -28,7 +28,7 @@ Alphabet backwards(int r) {
 Alphabet mixed(unsigned seed) {
   Alphabet a = straight_alphabet();
   std::mt19937 rng(seed);
-  std::shuffle(a.begin(), a.end(), rng);
+  std::shuffle(a.begin(), a.begin() + kLetters, rng);
   return a;
 }
 

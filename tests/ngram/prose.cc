@@ -53,8 +53,8 @@ Enciphered enciphered_prose(std::size_t letters, int key_len, unsigned seed) {
   e.plain = prose_letters();
   e.plain.resize(std::min(e.plain.size(), letters));
   std::mt19937 gen(seed);
-  std::iota(e.alphabet.begin(), e.alphabet.end(), std::uint8_t{0});
-  std::shuffle(e.alphabet.begin(), e.alphabet.end(), gen);
+  std::iota(e.alphabet.begin(), e.alphabet.begin() + kLetters, std::uint8_t{0});
+  std::shuffle(e.alphabet.begin(), e.alphabet.begin() + kLetters, gen);
   std::uniform_int_distribution<int> letter(0, kLetters - 1);
   for (int j = 0; j < key_len; ++j) e.key.push_back(letter(gen));
   e.cipher = encipher(e.plain, e.key, e.alphabet);

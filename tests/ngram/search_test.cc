@@ -18,10 +18,10 @@ namespace {
 using test::shipped_model;
 
 Alphabet drawn_alphabet(unsigned seed) {
-  Alphabet a;
-  std::iota(a.begin(), a.end(), std::uint8_t{0});
+  Alphabet a{};
+  std::iota(a.begin(), a.begin() + kLetters, std::uint8_t{0});
   std::mt19937 gen(seed);
-  std::shuffle(a.begin(), a.end(), gen);
+  std::shuffle(a.begin(), a.begin() + kLetters, gen);
   return a;
 }
 

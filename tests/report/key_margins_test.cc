@@ -16,10 +16,10 @@ struct Case {
   Letters plain = test::prose_letters();
   std::vector<int> key = {10, 11, 30, 23, 4};  // К Л Ю Ч Д
   Alphabet alphabet = [] {
-    Alphabet a;
-    std::iota(a.begin(), a.end(), std::uint8_t{0});
+    Alphabet a{};
+    std::iota(a.begin(), a.begin() + kLetters, std::uint8_t{0});
     std::mt19937 gen(77);
-    std::shuffle(a.begin(), a.end(), gen);
+    std::shuffle(a.begin(), a.begin() + kLetters, gen);
     return a;
   }();
   Letters cipher = encipher(plain, key, alphabet);
@@ -43,7 +43,7 @@ TEST(KeyMargins, TheTrueKeyIsSureOfEveryLetterAndAWrongLetterOfNone) {
 
 TEST(KeyMargins, AreTheSameInEveryRotation) {
   const Case c;
-  Alphabet turned;
+  Alphabet turned{};
   for (int q = 0; q < 32; ++q) turned[std::size_t((q + 9) % 32)] = c.alphabet[std::size_t(q)];
   std::vector<int> raised = c.key;
   for (int& k : raised) k = (k + 9) % 32;
