@@ -196,3 +196,53 @@ TEST(AlphabetRules, LettersOutsideTheAlphabetAreRefused) {
 
 }  // namespace
 }  // namespace morvane::ngram
+
+namespace morvane::ngram {
+namespace {
+
+// Quagmire III on English. Its free search seldom breaks a text (as on Russian); what
+// breaks it is the keyword alphabets. The bundled dictionaries hold Russian words only, so
+// the key words here are English ones given to the engine: among them, the word the
+// alphabet was built from is found, with the key; with the alphabet given, the key. (The
+// verdict's bar for an alphabet built from a word was measured on Russian, and English
+// decipherments of 300 letters stay under it: not asked here.)
+TEST(AlphabetQuagmire, AnEnglishQuagmireThreeOfAKeywordAlphabetIsBroken) {
+  const Model& model = english();
+  const int n = model.alphabet_size();
+  const Letters plain = letters_of(model, test::kEnglishProse, kLettersUsed);
+  const std::vector<int> key = key_of(model, U"FROST");
+  const LetterOrder k = keyword_order(key_of(model, U"MOUNTAIN"), n);
+  const std::vector<int> c =
+      encipher_letters(cipher_rule(CipherKind::quagmire3), {k, k}, key, std::vector<int>(plain.begin(), plain.end()));
+  const Letters cipher(c.begin(), c.end());
+  static const std::u32string_view kWords[] = {
+      U"APPLE",  U"BRIDGE",  U"CANDLE", U"DRAGON",  U"EMBER",   U"FOREST", U"GARDEN",  U"HARBOUR",
+      U"ISLAND", U"JOURNEY", U"KETTLE", U"LANTERN", U"MEADOW",  U"MOUNTAIN", U"NORTHERN", U"ORCHARD",
+      U"PILGRIM", U"QUARTZ", U"RIVER",  U"SHADOW",  U"THUNDER", U"UMBRELLA", U"VILLAGE", U"WINTER",
+      U"ZEPHYR", U"FROST",   U"MILLER", U"BARLEY",  U"CHIMNEY", U"WHISPER"};
+  SolveOptions o = seeded(2);
+  o.key_words = [&](int len) {
+    std::vector<std::vector<int>> out;
+    for (const std::u32string_view w : kWords)
+      if (int(w.size()) == len) out.push_back(key_of(model, w));
+    return out;
+  };
+  const FamilyResult found = solve_family(model, cipher, CipherKind::quagmire3, o);
+  ASSERT_EQ(found.result.status, SolveStatus::ok);
+  EXPECT_TRUE(found.result.alphabet_from_words);
+  EXPECT_EQ(found.result.best.letters, n);
+  EXPECT_EQ(decipher_candidate(found.result.best, cipher), plain);
+
+  SolveOptions given = seeded(2);
+  given.max_key_len = kMaxKeyLen;
+  Alphabet a{};
+  for (int q = 0; q < n; ++q) a[std::size_t(q)] = std::uint8_t(k.at(q));
+  given.alphabet = a;
+  const SolveResult r = solve_quagmire(model, cipher, CipherKind::quagmire3, given);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(r.best.key_len % 5, 0);
+  EXPECT_GE(share_right(decipher_candidate(r.best, cipher), plain), 0.98);
+}
+
+}  // namespace
+}  // namespace morvane::ngram
