@@ -9,9 +9,12 @@ namespace {
 
 // The assignment of the first n rows and columns of a square matrix of at most
 // kMaxAlphabet rows.
-template <typename Matrix>
-std::array<int, kMaxAlphabet> assign(const Matrix& gain, const int n, std::int64_t* total) {
-  constexpr int m = kMaxAlphabet;
+// N: the size fixed at compile time (kLetters, whose loops the compiler unrolls), or 0 for
+// n given at run time.
+template <int N, typename Matrix>
+std::array<int, kMaxAlphabet> assign(const Matrix& gain, const int letters, std::int64_t* total) {
+  const int n = N ? N : letters;
+  constexpr int m = N ? N : kMaxAlphabet;
   constexpr std::int32_t inf = INT32_MAX / 4;
   std::int32_t cost[m][m];
   for (int i = 0; i < n; ++i)
@@ -168,14 +171,14 @@ std::array<int, kMaxAlphabet> assign(const Matrix& gain, const int n, std::int64
 }  // namespace
 
 std::array<int, kLetters> best_assignment(const Gain32& gain, std::int64_t* total) {
-  const std::array<int, kMaxAlphabet> a = assign(gain, kLetters, total);
+  const std::array<int, kMaxAlphabet> a = assign<kLetters>(gain, kLetters, total);
   std::array<int, kLetters> out{};
   for (int i = 0; i < kLetters; ++i) out[std::size_t(i)] = a[std::size_t(i)];
   return out;
 }
 
 std::array<int, kMaxAlphabet> best_assignment(const Gain& gain, int n, std::int64_t* total) {
-  return assign(gain, n, total);
+  return n == kLetters ? assign<kLetters>(gain, n, total) : assign<0>(gain, n, total);
 }
 
 }  // namespace morvane::ngram

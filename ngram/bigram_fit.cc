@@ -9,7 +9,7 @@ namespace morvane::ngram {
 
 BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, const Positions& pos,
                      const std::vector<bool>& known)
-    : space_(&space), t1_(space.model.table(1).data()), t2_(space.model.table(2).data()), key_(key),
+    : space_(&space), t1_(space.model.table(1).data()), t2_(space.model.table(2).data()), n_(space.n), key_(key),
       pos_(pos), plain_(space.cipher.size()), known_(space.cipher.size()) {
   const std::size_t len = key_.size();
   for (std::size_t i = 0; i < plain_.size(); ++i) {
@@ -18,26 +18,50 @@ BigramFit::BigramFit(const SearchSpace& space, const std::vector<int>& key, cons
     plain_[i] = std::uint8_t(wrap(pos_[space.cipher[i]] - key_[i % len], space.n));
     where_[space.cipher[i]].push_back(std::int32_t(i));
   }
-  for (std::size_t i = 0; i < plain_.size(); ++i) sum_ += term(std::int32_t(i));
+  for (std::size_t i = 0; i < plain_.size(); ++i) sum_ += term<0>(std::int32_t(i));
 }
 
+template <int N>
 std::int32_t BigramFit::term(std::int32_t i) const {
   if (!known_[i]) return 0;
-  if (i > 0 && known_[i - 1]) return t2_[plain_[i - 1] * space_->n + plain_[i]];
+  if (i > 0 && known_[i - 1]) return t2_[plain_[i - 1] * (N ? N : n_) + plain_[i]];
   return t1_[plain_[i]];
 }
 
 std::int64_t BigramFit::touched_sum() const {
+  return n_ == kLetters ? touched_sum_of<kLetters>() : touched_sum_of<0>();
+}
+
+template <int N>
+std::int64_t BigramFit::touched_sum_of() const {
   // A letter's change touches its own term and its successor's; each is summed once.
   const std::int32_t n = std::int32_t(plain_.size());
   std::int64_t s = 0;
   std::int32_t next = 0;
   for (const std::int32_t i : touched_)
     for (std::int32_t e = std::max(i, next); e <= i + 1 && e < n; ++e) {
-      s += term(e);
+      s += term<N>(e);
       next = e + 1;
     }
   return s;
+}
+
+void BigramFit::repaint() {
+  if (n_ == kLetters) repaint_of<kLetters>();
+  else repaint_of<0>();
+}
+
+template <int N>
+void BigramFit::repaint_of() {
+  // Read into locals first: a write of a letter may alias any other field.
+  const std::size_t len = key_.size();
+  const int n = n_;
+  const int* key = key_.data();
+  const int* pos = pos_.data();
+  const std::uint8_t* cipher = space_->cipher.data();
+  std::uint8_t* plain = plain_.data();
+  for (const std::int32_t i : touched_)
+    plain[i] = std::uint8_t(wrap_of<N>(pos[cipher[i]] - key[std::size_t(i) % len], n));
 }
 
 std::int64_t BigramFit::try_swap(int a, int b) {
@@ -47,9 +71,7 @@ std::int64_t BigramFit::try_swap(int a, int b) {
   std::merge(wa.begin(), wa.end(), wb.begin(), wb.end(), touched_.begin());
   const std::int64_t before = touched_sum();
   std::swap(pos_[a], pos_[b]);
-  const std::size_t len = key_.size();
-  for (const std::int32_t i : touched_)
-    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
+  repaint();
   const std::int64_t delta = touched_sum() - before;
   sum_ += delta;
   return delta;
@@ -57,9 +79,7 @@ std::int64_t BigramFit::try_swap(int a, int b) {
 
 void BigramFit::undo(int a, int b, std::int64_t delta) {
   std::swap(pos_[a], pos_[b]);
-  const std::size_t len = key_.size();
-  for (const std::int32_t i : touched_)
-    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
+  repaint();
   sum_ -= delta;
 }
 

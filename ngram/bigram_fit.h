@@ -26,14 +26,22 @@ class BigramFit {
   void climb();
 
  private:
+  template <int N>
   std::int32_t term(std::int32_t i) const;
   std::int64_t touched_sum() const;
+  template <int N>
+  std::int64_t touched_sum_of() const;
   std::int64_t try_swap(int a, int b);
   void undo(int a, int b, std::int64_t delta);
+  // The letters of the touched positions from the key and the alphabet.
+  void repaint();
+  template <int N>
+  void repaint_of();
 
   const SearchSpace* space_;
   const std::int16_t* t1_;
   const std::int16_t* t2_;
+  int n_;  // letters of the alphabet
   std::vector<int> key_;
   Positions pos_;
   std::vector<std::uint8_t> plain_;

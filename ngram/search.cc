@@ -182,15 +182,29 @@ std::int64_t Decipherment::window_sum_of() const {
 }
 
 std::int64_t Decipherment::apply_touched() {
-  const std::int64_t before = window_sum();
+  return space_->n == kLetters ? apply_touched_of<kLetters>() : apply_touched_of<0>();
+}
+
+template <int N>
+std::int64_t Decipherment::apply_touched_of() {
+  const std::int64_t before = window_sum_of<N>();
   old_.resize(touched_.size());
+  // Read into locals first: a write of a letter may alias any other field.
   const std::size_t len = key_.size();
-  for (std::size_t t = 0; t < touched_.size(); ++t) {
-    const std::int32_t i = touched_[t];
-    old_[t] = plain_[i];
-    plain_[i] = std::uint8_t(wrap(pos_[space_->cipher[i]] - key_[i % len], space_->n));
+  const int n = space_->n;
+  const int* key = key_.data();
+  const int* pos = pos_.data();
+  const std::uint8_t* cipher = space_->cipher.data();
+  std::uint8_t* plain = plain_.data();
+  std::uint8_t* old = old_.data();
+  const std::size_t touched = touched_.size();
+  const std::int32_t* at = touched_.data();
+  for (std::size_t t = 0; t < touched; ++t) {
+    const std::int32_t i = at[t];
+    old[t] = plain[i];
+    plain[i] = std::uint8_t(wrap_of<N>(pos[cipher[i]] - key[std::size_t(i) % len], n));
   }
-  delta_ = window_sum() - before;
+  delta_ = window_sum_of<N>() - before;
   sum_ += delta_;
   if (!space_->cribs) return delta_;
   return delta_ + count_cribs();

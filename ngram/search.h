@@ -118,6 +118,8 @@ class Decipherment {
  private:
   // Applies the new letters of the touched positions and returns the score change.
   std::int64_t apply_touched();
+  template <int N>
+  std::int64_t apply_touched_of();
   std::int64_t window_sum() const;
   template <int N>
   std::int64_t window_sum_of() const;

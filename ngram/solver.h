@@ -78,6 +78,17 @@ constexpr int wrap(int x, int n) {
   return x;
 }
 
+// The same where the alphabet's size N is fixed at compile time: for N = kLetters (32) the
+// low five bits, which the 32-letter searches' hottest loops use; else wrap(x, n).
+template <int N>
+constexpr int wrap_of(int x, int n) {
+  if constexpr (N == kLetters) {
+    return x & (kLetters - 1);
+  } else {
+    return wrap(x, n);
+  }
+}
+
 // Alphabet positions known: position -> cipher letter, -1 where unknown (positions
 // from n on unused, -1). Made from a 32-letter table too.
 struct KnownAlphabet {

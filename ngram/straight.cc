@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
 #include "ngram/parallel.h"
 #include "ngram/rng.h"
@@ -68,7 +69,9 @@ Columns columns_of(const Letters& sample, CipherKind kind, int len, int n) {
 }
 
 // A key being climbed: its decipherment and full-context tetragram sum, kept up to date
-// as the key letters of one column or two neighbouring ones change.
+// as the key letters of one column or two neighbouring ones change. N: the alphabet's
+// size fixed at compile time (kLetters), or 0 for the columns' own.
+template <int N>
 class Climb {
  public:
   Climb(const Model& model, const Columns& cols, std::vector<int> key)
@@ -113,8 +116,9 @@ class Climb {
   }
 
  private:
+  std::size_t letters() const { return std::size_t(N ? N : cols_.n); }
   std::int64_t window(std::size_t e) const {
-    const std::size_t n = std::size_t(cols_.n);
+    const std::size_t n = letters();
     return t4_[((std::size_t(text_[e - 3]) * n + text_[e - 2]) * n + text_[e - 1]) * n + text_[e]];
   }
   std::int64_t over(const std::vector<std::size_t>& windows) const {
@@ -132,7 +136,7 @@ class Climb {
   // with a key of at least kOrder letters each window holds one letter of the column.
   void column_sums(int col, PerLetter<std::int64_t>& out) const {
     out.fill(0);
-    const std::size_t n = std::size_t(cols_.n);
+    const std::size_t n = letters();
     const std::size_t kPlace[kOrder] = {1, n, n * n, n * n * n};
     const std::size_t len = std::size_t(cols_.len);
     for (const std::size_t e : touch_[std::size_t(col)]) {
@@ -400,9 +404,15 @@ class Solving {
         for (int& k : key)
           if (rng.unit() < share) k = a.cols.choices[rng.below(std::uint32_t(a.cols.choices.size()))];
       }
-      Climb c(model_, a.cols, std::move(key));
-      c.climb(pairs && sample_.size() <= kPairLetters && sample_.size() <= kPairRows * std::size_t(a.len));
-      slot = {true, c.sum(), c.key(), c.text()};
+      const bool with_pairs =
+          pairs && sample_.size() <= kPairLetters && sample_.size() <= kPairRows * std::size_t(a.len);
+      auto climbed = [&](auto letters) {
+        Climb<decltype(letters)::value> c(model_, a.cols, std::move(key));
+        c.climb(with_pairs);
+        slot = {true, c.sum(), c.key(), c.text()};
+      };
+      if (a.cols.n == kLetters) climbed(std::integral_constant<int, kLetters>{});
+      else climbed(std::integral_constant<int, 0>{});
     });
     for (const auto& [i, s] : tasks) {
       const End& e = at_[i].ends[std::size_t(s)];
@@ -460,7 +470,7 @@ class Solving {
       for (const std::size_t i : order)
         for (const End& e : at_[i].ends)
           if (e.ran) pool.push_back({reduced(e.key), e.text});
-      Climb near(model_, top.cols, best.key);
+      Climb<0> near(model_, top.cols, best.key);
       struct Move {
         std::int64_t sum;
         int col, k;
@@ -473,7 +483,7 @@ class Solving {
       for (std::size_t m = 0; m < moves.size() && m < std::size_t(2 * options_.top); ++m) {
         std::vector<int> key = best.key;
         key[std::size_t(moves[m].col)] = moves[m].k;
-        Climb c(model_, top.cols, key);
+        Climb<0> c(model_, top.cols, key);
         pool.push_back({reduced(key), c.text()});
       }
     }

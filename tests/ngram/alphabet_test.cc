@@ -132,7 +132,9 @@ TEST_P(AlphabetBreak, TheCipherNamedIsBrokenWithTheKeyLengthUnknown) {
     ASSERT_EQ(yo, 6);
     ASSERT_GT(std::count(plain.begin(), plain.end(), yo), 0);
     for (std::size_t i = 0; i < plain.size(); ++i) {
-      if (plain[i] == yo) EXPECT_EQ(deciphered[i], yo) << c.name << " letter " << i;
+      if (plain[i] == yo) {
+        EXPECT_EQ(deciphered[i], yo) << c.name << " letter " << i;
+      }
     }
   }
 }
