@@ -11,7 +11,7 @@ namespace morvane::ngram {
 
 std::vector<double> key_margins(const Model& model, const Letters& sample, const std::vector<int>& key,
                                 const Alphabet& alphabet) {
-  if (key.empty() || sample.empty() || model.empty()) return {};
+  if (key.empty() || sample.empty() || model.empty() || model.word_breaks()) return {};
   const int n = model.alphabet_size();
   Positions pos{};
   for (int q = 0; q < n; ++q) pos[alphabet[static_cast<std::size_t>(q)]] = q;

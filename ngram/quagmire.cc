@@ -575,7 +575,7 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
   const bool lengths_ok = options.min_key_len >= 1 && options.min_key_len <= options.max_key_len &&
                           options.max_key_len <= kMaxKeyLen;
   bool ok = valid_kind && (lengths_ok || options.key) && options.threads >= 1 && options.top >= 1;
-  ok = ok && !model.empty() && std::all_of(sample.begin(), sample.end(), [n](std::uint8_t l) { return l < n; });
+  ok = ok && !model.empty() && !model.word_breaks() && std::all_of(sample.begin(), sample.end(), [n](std::uint8_t l) { return l < n; });
   if (options.key) {
     ok = ok && !options.key->empty() && int(options.key->size()) <= kMaxKeyLen &&
          std::all_of(options.key->begin(), options.key->end(), [n](int k) { return k >= 0 && k < n; });

@@ -49,7 +49,8 @@ struct KeyLengths {
 std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sample, const SolveOptions& options) {
   KeyLengths k{std::max(1, options.min_key_len), std::min(kMaxKeyLen, options.max_key_len)};
   const int n = model.alphabet_size();
-  bool bad = model.empty() || (options.alphabet && !is_alphabet(*options.alphabet, n));
+  // The searches read tables of the letters alone: a model with word breaks is none of them.
+  bool bad = model.empty() || model.word_breaks() || (options.alphabet && !is_alphabet(*options.alphabet, n));
   if (options.known_alphabet) {
     PerLetter<bool> seen{};
     for (int q = 0; q < kMaxAlphabet; ++q) {

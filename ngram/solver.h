@@ -267,7 +267,8 @@ struct SolveResult {
 };
 
 // Breaks the cipher of `cipher` (the text's first letters, at most kMaxSampleLetters
-// used). The options' key or alphabet, when given, are kept as they are.
+// used). The options' key or alphabet, when given, are kept as they are. The model is one
+// of letters alone (a model with word breaks is bad_options, as in every search here).
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options);
 
 // Deciphers letter indices with a key and an alphabet of n letters (the key's column 0 at

@@ -561,7 +561,7 @@ SolveResult solve_straight(const Model& model, const Letters& cipher, CipherKind
 
   const int n = model.alphabet_size();
   int lo = std::max(1, options.min_key_len), hi = std::min(kMaxFamilyKeyLen, options.max_key_len);
-  bool bad = model.empty() || !is_straight(kind) || (options.alphabet && *options.alphabet != straight_alphabet(n));
+  bool bad = model.empty() || model.word_breaks() || !is_straight(kind) || (options.alphabet && *options.alphabet != straight_alphabet(n));
   // A rule that does not fit the alphabet (Porta's paired halves on an odd n).
   bad = bad || (cipher_rule(kind).even_alphabet && n % 2 != 0);
   if (options.key) {

@@ -248,3 +248,21 @@ TEST(AlphabetQuagmire, AnEnglishQuagmireThreeOfAKeywordAlphabetIsBroken) {
 
 }  // namespace
 }  // namespace morvane::ngram
+
+namespace morvane::ngram {
+namespace {
+
+// The searches read tables of the letters alone, strided by the letters: a model with
+// word breaks (tables of one symbol more) is refused, not read at the wrong places.
+TEST(AlphabetRules, AModelWithWordBreaksIsRefused) {
+  Model breaks;
+  ASSERT_EQ(load_model(std::string(MORVANE_DATA_SOURCE_DIR) + "/russian-words.model", breaks).status, ModelStatus::ok);
+  ASSERT_TRUE(breaks.word_breaks());
+  const Letters plain = letters_of(breaks, test::kProse, kLettersUsed);
+  const Letters cipher = encipher_straight(plain, CipherKind::vigenere, {3, 1, 4}, breaks.alphabet_size());
+  for (const CipherKind k : {CipherKind::vigenere, CipherKind::quagmire2, CipherKind::quagmire1})
+    EXPECT_EQ(solve_as(breaks, cipher, k, seeded(1)).status, SolveStatus::bad_options) << cipher_rule(k).name;
+}
+
+}  // namespace
+}  // namespace morvane::ngram
