@@ -266,3 +266,30 @@ TEST(AlphabetRules, AModelWithWordBreaksIsRefused) {
 
 }  // namespace
 }  // namespace morvane::ngram
+
+namespace morvane::ngram {
+namespace {
+
+// Quagmire I on English, its plaintext alphabet drawn: found from the columns' counts by
+// its free search, with the key length unknown.
+TEST(AlphabetQuagmire, AnEnglishQuagmireOneIsBrokenByTheFreeSearch) {
+  const Model& model = english();
+  const int n = model.alphabet_size();
+  const Letters plain = letters_of(model, test::kEnglishProse, 500);
+  const std::vector<int> key = key_of(model, U"WILLOW");
+  const Alphabet drawn_kp = drawn(n, 17);
+  const LetterOrder kp = *LetterOrder::of(std::vector<int>(drawn_kp.begin(), drawn_kp.begin() + n));
+  const std::vector<int> c = encipher_letters(cipher_rule(CipherKind::quagmire1), {kp, LetterOrder::straight(n)}, key,
+                                              std::vector<int>(plain.begin(), plain.end()));
+  const Letters cipher(c.begin(), c.end());
+  SolveOptions o = seeded(5);
+  o.max_key_len = kMaxKeyLen;
+  const SolveResult r = solve_quagmire(model, cipher, CipherKind::quagmire1, o);
+  ASSERT_EQ(r.status, SolveStatus::ok);
+  EXPECT_EQ(r.best.letters, n);
+  EXPECT_EQ(r.best.alphabet, straight_alphabet(n));
+  EXPECT_GE(share_right(decipher_candidate(r.best, cipher), plain), 0.9);
+}
+
+}  // namespace
+}  // namespace morvane::ngram
