@@ -200,13 +200,7 @@ TEST_P(AlphabetBadTest, RefusedWithItsStatusAndNothingWritten) {
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"text.txt", "-o", "plain.txt"});
   const RunResult r = transform(args);
-  EXPECT_EQ(r.status, c.status) << r.err;
-  const std::string first_line = r.err.substr(0, r.err.find('\n'));
-  EXPECT_TRUE(first_line.starts_with("morvane-solve: ")) << r.err;
-  EXPECT_NE(first_line.find(c.message), std::string::npos) << r.err;
-  if (c.status == 2) EXPECT_EQ(r.err, first_line + "\nTry 'morvane-solve --help'.\n");
-  else EXPECT_EQ(r.err, first_line + "\n");
-  EXPECT_EQ(r.out, "");
+  expect_refused(r, c.status, c.message);
   EXPECT_EQ(read_file("plain.txt"), "old");
   EXPECT_EQ(other_files({"text.txt", "kc.txt", "plain.txt"}), std::vector<std::string>{});
 }

@@ -158,13 +158,7 @@ TEST_P(BadInputTest, RefusedWithItsStatusAndNothingWritten) {
     args.insert(args.begin(), {"--model", model_path()});
   const RunResult r = solve(args, {}, c.env);
 
-  EXPECT_EQ(r.status, c.status) << r.err;
-  const std::string first_line = r.err.substr(0, r.err.find('\n'));
-  EXPECT_TRUE(first_line.starts_with("morvane-solve: ")) << r.err;
-  EXPECT_NE(first_line.find(c.message), std::string::npos) << r.err;
-  if (c.status == 2) EXPECT_EQ(r.err, first_line + "\nTry 'morvane-solve --help'.\n");
-  else EXPECT_EQ(r.err, first_line + "\n");
-  EXPECT_EQ(r.out, "");
+  expect_refused(r, c.status, c.message);
   EXPECT_EQ(read_file("plain.txt"), "old");
   EXPECT_EQ(read_file("cipher.txt"), cipher);
   EXPECT_EQ(other_files(known), std::vector<std::string>{});

@@ -1,6 +1,8 @@
 // Helpers of the morvane-solve tests.
 #include "solver_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,16 @@ std::vector<std::string> other_files(const std::vector<std::string>& known) {
   }
   std::sort(others.begin(), others.end());
   return others;
+}
+
+void expect_refused(const RunResult& r, int status, const std::string& message) {
+  EXPECT_EQ(r.status, status) << r.err;
+  const std::string first_line = r.err.substr(0, r.err.find('\n'));
+  EXPECT_TRUE(first_line.starts_with("morvane-solve: ")) << r.err;
+  EXPECT_NE(first_line.find(message), std::string::npos) << r.err;
+  if (status == 2) EXPECT_EQ(r.err, first_line + "\nTry 'morvane-solve --help'.\n");
+  else EXPECT_EQ(r.err, first_line + "\n");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace morvane::test::solver

@@ -55,4 +55,9 @@ double share_right(const std::string& got, const std::string& want);
 // The names in the current folder other than those listed.
 std::vector<std::string> other_files(const std::vector<std::string>& known);
 
+// A run refused as the program words a refusal: status `status`, one line on the error
+// stream "morvane-solve: ..." holding `message` (and the --help hint after a usage
+// error), nothing on standard output.
+void expect_refused(const RunResult& r, int status, const std::string& message);
+
 }  // namespace morvane::test::solver
