@@ -488,9 +488,9 @@ std::string help_text() {
          "                         installed data folder)\n"),
       tr("      --language L       the bundled model of the language L: ru (Russian, YO\n"
          "                         as YE; the default), ru33 (Russian, YO a letter of its\n"
-         "                         own) or en (English); this build breaks ciphers in the\n"
-         "                         32-letter Russian alphabet only and refuses the others\n"
-         "                         with status 4\n"),
+         "                         own) or en (English); the text, keys and cribs are read\n"
+         "                         in its letters (--alphabet files and --report hold the\n"
+         "                         32 Russian letters only)\n"),
       "\n",
       tr("What to write:\n"),
       tr("  -o, --output FILE      write the plaintext of the one CIPHER to FILE ('-':\n"

@@ -36,6 +36,9 @@ struct ShownCandidate {
   std::string alphabet;         // its alphabet, UTF-8 capitals, position 0 first
 };
 
+// The standard frequencies of the 32 Russian letters, as the table gives them (four decimals).
+std::vector<double> russian_frequencies();
+
 struct RunRecord {
   // The run's facts. Text fields are UTF-8.
   std::string input_name;        // the ciphertext's file name, "-" for standard input
@@ -49,6 +52,10 @@ struct RunRecord {
   std::string version;           // the program's version
   std::size_t letters = 0;       // letters of the ciphertext
   std::size_t letters_used = 0;  // letters of the sample searched
+  // The alphabet of the model, in straight order: the letter of each index below, and the
+  // size of every per-letter field (32 for Russian, the default).
+  std::u32string alphabet_letters = U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+  bool russian = true;           // the alphabet is Cyrillic: the model's language is Russian
 
   // The verdict: the best solution's score against the model's typical figures.
   bool confident = false;        // the best solution is confirmed: its score clears the bar
@@ -83,8 +90,10 @@ struct RunRecord {
   std::string cipher_found_as = "quagmire2";
   std::vector<CipherTried> ciphers_tried;
   bool plain_keyed = false;                    // the plaintext alphabet is a keyed one
-  std::array<int, kLetters> plain_alphabet{};  // position -> plain letter index (straight unless keyed)
-  std::vector<std::string> tableau;            // per key letter: the cipher letters of А..Я under it (UTF-8)
+  std::vector<int> plain_alphabet = std::vector<int>(kLetters);  // position -> plain letter index
+                                                                 // (straight unless keyed)
+  std::vector<std::string> tableau;            // per key letter: the cipher letters of the straight
+                                               // alphabet under it (UTF-8)
   std::string indicator;                       // a Quagmire's key as its indicator (UTF-8), else empty
 
   // The key word and the alphabet, in the rotation shown: the common shift applied to
@@ -97,7 +106,7 @@ struct RunRecord {
                                                // (UTF-8), empty when it is none's
   // A partial alphabet given: the positions it gave (the others were searched).
   bool alphabet_partial = false;
-  std::array<bool, kLetters> alphabet_known{};
+  std::vector<bool> alphabet_known = std::vector<bool>(kLetters);
   // The cribs given: the word (UTF-8 capitals), the letter (from 0) it was given at (-1:
   // anywhere), and where the plaintext holds it (-1: nowhere it may stand).
   struct CribShown {
@@ -109,16 +118,22 @@ struct RunRecord {
   double time_limit = 0;         // --time-limit, seconds (0: none)
   bool time_limited = false;     // the time limit cut the search
   Rotation rotation;
-  std::array<int, kLetters> alphabet{};        // position -> cipher letter index 0..31
-  std::array<double, kLetters> confidence{};   // per position of `alphabet`: nats a letter lost by its best swap
+  std::vector<int> alphabet = std::vector<int>(kLetters);  // position -> cipher letter index
+  std::vector<double> confidence = std::vector<double>(kLetters);  // per position of `alphabet`: nats a
+                                                                   // letter lost by its best swap
   // Per column of the key word: nats a letter lost when that column's key letter gives
   // way to its best rival, the alphabet kept (all 0 when the key was given).
   std::vector<double> key_confidence;
   std::vector<ShownCandidate> top;             // best first (may be empty)
 
-  // Letter counts (index 0..31 = А..Я) of the whole plaintext found and of the ciphertext.
-  std::array<std::int64_t, kLetters> plain_counts{};
-  std::array<std::int64_t, kLetters> cipher_counts{};
+  // Letter counts (by letter index) of the whole plaintext found and of the ciphertext.
+  std::vector<std::int64_t> plain_counts = std::vector<std::int64_t>(kLetters);
+  std::vector<std::int64_t> cipher_counts = std::vector<std::int64_t>(kLetters);
+  // The letters' frequencies in the model's language (shares, four decimals): the standard
+  // table for Russian of 32 letters, else the model's own single-letter figures.
+  std::vector<double> standard_frequencies = russian_frequencies();
+  double ic_language = kIcRussian;  // the index of coincidence of text of the language
+  double ic_random = kIcRandom;     // and of letters drawn all alike
 
   // The start of the plaintext and of the ciphertext, UTF-8, with the same layout
   // (character for character); the page shows them whole, its first lines open.
@@ -130,6 +145,12 @@ struct RunRecord {
 // The dictionary check's name as the page and the JSON give it: "found", "not_found",
 // "no_dictionary", "unreadable" or "not_checked".
 const char* dictionary_code(DictionaryFound d);
+
+// The UTF-8 capital of letter `index` of the record's alphabet (empty for none of it).
+std::string letter_text(const RunRecord& r, int index);
+
+// The UTF-8 capitals of letter indices of the record's alphabet.
+std::string letters_text(const RunRecord& r, const std::vector<int>& indices);
 
 // True when the alphabet position's letter is one the solver is unsure of.
 bool is_unsure(const RunRecord& r, int position);

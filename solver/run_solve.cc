@@ -3,6 +3,7 @@
 // the summary, and the commit that puts every output in place only when all are whole.
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -73,12 +74,6 @@ std::uint64_t drawn_seed() {
   return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
-std::string utf8_letters(const std::vector<int>& indices) {
-  std::string s;
-  for (const int i : indices) put_letter(s, i, true, Encoding::utf8);
-  return s;
-}
-
 std::string shown(const std::string& utf8, Encoding e) { return e == Encoding::utf8 ? utf8 : utf8_to_cp866(utf8); }
 
 // The letters as messages name them, in the encoding the messages use.
@@ -113,7 +108,7 @@ bool write_stdout(std::string_view bytes) {
 // own by `confident` (its score -> the verdict).
 struct Shown {
   ngram::Candidate best;
-  std::array<double, kLetters> confidence{};  // per position of best.alphabet
+  std::vector<double> confidence;  // per position of best.alphabet
   Rotation rotation;
   std::vector<ShownCandidate> top;
   std::vector<ngram::Candidate> top_keys;  // the candidates' keys and alphabets, as shown
@@ -140,11 +135,13 @@ void rotate_candidate(ngram::Candidate& c, int r) {
 
 // `turns`: the rotations the key may be shown in (32 for today's cipher with nothing given;
 // 1 for a key that cannot turn, which is only looked up; 0 for no look-up).
-Shown shown(const ngram::SolveResult& result, int turns, const std::function<bool(double)>& confident) {
+Shown shown(const ngram::SolveResult& result, int turns, const std::function<bool(double)>& confident,
+            const TextLetters& letters) {
   const bool rotatable = turns > 1;
+  const int n = letters.size();
   Shown v;
   v.best = result.best;
-  std::copy_n(result.confidence.begin(), kLetters, v.confidence.begin());
+  v.confidence.assign(result.confidence.begin(), result.confidence.begin() + n);
   std::vector<Rotation> rotations;
   if (turns > 0) {
     std::vector<std::vector<int>> keys{result.best.key};
@@ -161,8 +158,9 @@ Shown shown(const ngram::SolveResult& result, int turns, const std::function<boo
   for (std::size_t i = 0; i < result.top.size(); ++i) {
     ngram::Candidate c = result.top[i];
     if (rotatable) rotate_candidate(c, rotations[i + 1].shift);
-    std::vector<int> alphabet(c.alphabet.begin(), c.alphabet.begin() + kLetters);
-    v.top.push_back({c.key_len, utf8_letters(c.key), c.score, confident(c.score), {}, utf8_letters(alphabet)});
+    const std::vector<int> alphabet(c.alphabet.begin(), c.alphabet.begin() + n);
+    v.top.push_back({c.key_len, letters.text(c.key, Encoding::utf8), c.score, confident(c.score), {},
+                     letters.text(alphabet, Encoding::utf8)});
     v.top_keys.push_back(std::move(c));
   }
   return v;
@@ -185,15 +183,18 @@ std::string first_line(const std::string& utf8) {
   return line;
 }
 
-// The result for a key and an alphabet both given: nothing to search, only the figures
-// of that decipherment, so that any number of letters will do.
+// The result for a key and an alphabet both given (the straight one when none is): nothing
+// to search, only the figures of that decipherment, so that any number of letters will do.
 ngram::SolveResult known_solution(const ngram::Model& model, const ngram::Letters& sample, CipherKind cipher,
-                                  const std::vector<int>& key, const AlphabetArray& alphabet) {
+                                  const std::vector<int>& key, const std::optional<AlphabetArray>& alphabet) {
   ngram::SolveResult r;
+  const int n = model.alphabet_size();
   r.best.cipher = cipher;
+  r.best.letters = n;
   r.best.key_len = static_cast<int>(key.size());
   r.best.key = key;
-  r.best.alphabet = engine_alphabet(alphabet);
+  r.best.alphabet = alphabet ? engine_alphabet(*alphabet) : ngram::straight_alphabet(n);
+  r.best.plain_alphabet = ngram::straight_alphabet(n);
   r.best.score = model.score(ngram::decipher_candidate(r.best, sample));
   r.top.push_back(r.best);
   r.ic = ngram::periodic_ic(sample);
@@ -241,23 +242,25 @@ struct Run {
   std::string json_plain;  // the plaintext in UTF-8, for the JSON
 };
 
-// The key word given, and what it implies.
-std::optional<Status> check_key_word(Run& run) {
+// The key word given, in the letters of `letters`, and what it implies.
+std::optional<Status> read_key_word(Run& run, const TextLetters& letters) {
   const Options& o = run.o;
   if (!o.key_word) return std::nullopt;
   int n = 0;
-  if (o.cipher_kind) {
+  if (o.cipher_kind || !letters.russian32()) {
     // A named cipher reads its key by its own rule: Gronsfeld's digits, and keys longer
     // than the mixed-alphabet searches take for the ciphers of straight alphabets.
-    const CipherRule& rule = cipher_rule(*o.cipher_kind);
-    const KeyRead read = read_key(rule, *o.key_word);
+    const CipherRule& rule = cipher_rule(o.cipher_kind.value_or(CipherKind::quagmire2));
+    KeyRead read = read_key(rule, *o.key_word, letters);
+    // With no cipher named, digits are no key at all.
+    if (!o.cipher_kind && read.fault == KeyFault::digits_for_letters) read.fault = KeyFault::not_letters;
     if (read.fault != KeyFault::none) {
-      fail(key_fault_text(rule, "--key", *o.key_word, read));
+      fail(key_fault_text(rule, "--key", *o.key_word, read, letters));
       return Status::bad_key;
     }
     run.key = read.key;
     n = static_cast<int>(read.key.size());
-    const int longest = rule.plain_keyed || rule.cipher_keyed ? kMaxKeyLen : ngram::kMaxFamilyKeyLen;
+    const int longest = !o.cipher_kind || rule.plain_keyed || rule.cipher_keyed ? kMaxKeyLen : ngram::kMaxFamilyKeyLen;
     if (n > longest) {
       fail(fill(tr("the key word has %1 letters; keys go up to %2"), {std::to_string(n), std::to_string(longest)}));
       return Status::bad_key;
@@ -282,6 +285,17 @@ std::optional<Status> check_key_word(Run& run) {
     return Status::usage;
   }
   return std::nullopt;
+}
+
+// True when the model, and with it the letters of the key, is known only once loaded: a
+// model file named, or a language other than Russian of 32 letters.
+bool key_waits_for_model(const Options& o) { return o.model || (o.language && *o.language != ngram::Language::ru); }
+
+// The key word given in the 32 Russian letters, read before anything else; one in another
+// alphabet waits for the model (load_inputs).
+std::optional<Status> check_key_word(Run& run) {
+  if (key_waits_for_model(run.o)) return std::nullopt;
+  return read_key_word(run, russian_letters());
 }
 
 // The model's file, the dictionaries, and the rule that no output is an input, nor two
@@ -373,12 +387,25 @@ std::optional<Status> load_inputs(Run& run) {
               {in_quotes(run.model_file)}));
     return Status::bad_model;
   }
-  if (!run.model.russian32()) {
-    fail(fill(tr("this build breaks ciphers in the 32-letter Russian alphabet; the alphabet of the model %1 has %2 letters (%3)"),
-              {in_quotes(run.model_file), std::to_string(run.model.alphabet_size()), run.model.letters()}));
-    return Status::bad_model;
-  }
   run.text_letters.emplace(run.model.alphabet());
+  if (!run.text_letters->russian32()) {
+    // Alphabet files and the report page hold the 32 Russian letters.
+    const std::string letters = std::to_string(run.model.alphabet_size());
+    if (o.alphabet) {
+      fail(fill(tr("an alphabet file holds the 32 Russian letters, but the model %1 has %2 letters (%3); "
+                   "break the cipher without --alphabet"),
+                {in_quotes(run.model_file), letters, run.model.letters()}));
+      return Status::bad_key;
+    }
+    if (o.report) {
+      fail_usage(fill(tr("the report page shows the 32 Russian letters, but the model %1 has %2 letters; "
+                         "leave out --report"),
+                      {in_quotes(run.model_file), letters}));
+      return Status::usage;
+    }
+  }
+  if (key_waits_for_model(o))
+    if (const std::optional<Status> failed = read_key_word(run, *run.text_letters)) return failed;
   run.scanner.set_letters(*run.text_letters);
   return std::nullopt;
 }
@@ -487,7 +514,8 @@ std::optional<Status> open_outputs(Run& run) {
 }
 
 // What an interrupted search had found: its best so far, on the error stream.
-void say_interrupted(const std::string& input_name, const ngram::SolveResult& result, const ngram::Letters& sample) {
+void say_interrupted(const std::string& input_name, const ngram::SolveResult& result, const ngram::Letters& sample,
+                     const TextLetters& letters) {
   const ngram::Candidate& best = result.best;
   if (best.key_len == 0) {
     fail(fill(tr("interrupted before any search of %1 ended; nothing written"), {input_name}));
@@ -495,11 +523,13 @@ void say_interrupted(const std::string& input_name, const ngram::SolveResult& re
   }
   const ngram::Letters plain = ngram::decipher_candidate(best, sample);
   const std::size_t shown_letters = std::min<std::size_t>(plain.size(), 60);
+  const std::vector<int> alphabet(best.alphabet.begin(), best.alphabet.begin() + letters.size());
+  const std::vector<int> begins(plain.begin(), plain.begin() + static_cast<long>(shown_letters));
   fail(fill(tr("interrupted; the best so far for %1: key length %2, key %3, alphabet %4, score %5 nats a letter; "
                "nothing written"),
-            {input_name, std::to_string(best.key_len), utf8_letters(best.key),
-             letters_text(file_alphabet(best.alphabet).data(), kLetters, Encoding::utf8), fixed(best.score, 3)}));
-  say(fill(tr("  its plaintext begins: %1"), {letters_text(plain.data(), shown_letters, Encoding::utf8)}) + "\n");
+            {input_name, std::to_string(best.key_len), letters.text(best.key, Encoding::utf8),
+             letters.text(alphabet, Encoding::utf8), fixed(best.score, 3)}));
+  say(fill(tr("  its plaintext begins: %1"), {letters.text(begins, Encoding::utf8)}) + "\n");
 }
 
 // The search, or the figures of the key and alphabet given.
@@ -573,14 +603,13 @@ std::optional<Status> run_search(Run& run) {
     run.tried = std::move(found.tried);
   } else {
     const CipherKind kind = o.cipher_kind.value_or(CipherKind::quagmire2);
-    run.result = known_solution(run.model, sample, kind, *run.key,
-                                run.alphabet.value_or(file_alphabet(ngram::straight_alphabet())));
+    run.result = known_solution(run.model, sample, kind, *run.key, run.alphabet);
     run.found_as = kind;
   }
   watcher.reset();
   progress.clear();
   if (interrupt.signal() != 0) {
-    say_interrupted(run.input_name, run.result, sample);
+    say_interrupted(run.input_name, run.result, sample, *run.text_letters);
     interrupt.end_run();
   }
   run.time_limited = time_up && run.result.status == ngram::SolveStatus::stopped;
@@ -607,19 +636,24 @@ std::optional<Status> run_search(Run& run) {
                                              : run.result.degenerate) == ngram::Degeneracy::none;
   };
   const CipherKind found_as = run.result.best.cipher;
-  const bool turnable = !run.key && !run.alphabet && !run.known_alphabet && found_as == CipherKind::quagmire2;
-  const bool look_up_key = !run.key && found_as != CipherKind::quagmire2 && !cipher_rule(found_as).digit_key;
-  run.shown_solution = shown(run.result, turnable ? kLetters : look_up_key ? 1 : 0, confident);
+  // The rotations and the dictionaries are those of the 32 Russian letters.
+  const bool russian32 = run.text_letters->russian32();
+  const bool turnable =
+      russian32 && !run.key && !run.alphabet && !run.known_alphabet && found_as == CipherKind::quagmire2;
+  const bool look_up_key =
+      russian32 && !run.key && found_as != CipherKind::quagmire2 && !cipher_rule(found_as).digit_key;
+  run.shown_solution = shown(run.result, turnable ? kLetters : look_up_key ? 1 : 0, confident, *run.text_letters);
   if (!run.shown_solution.top.empty()) run.shown_solution.top.front().confident = run.verdict.confirmed;
   run.s.record.top = run.shown_solution.top;
   run.s.record.rotation = run.shown_solution.rotation;
   return std::nullopt;
 }
 
-// The deciphering pass of a candidate: today's cipher by its alphabet, any other of the
-// family by its rule and tableau.
+// The deciphering pass of a candidate: today's cipher of the 32 Russian letters by its
+// alphabet, any other of the family (or of another alphabet) by its rule and tableau.
 DecipherStream stream_for(const ngram::Candidate& c, Encoding in, Encoding out, bool clean, const TextLetters& letters) {
-  if (c.cipher == CipherKind::quagmire2) return DecipherStream(in, out, c.key, file_alphabet(c.alphabet), clean, letters);
+  if (c.cipher == CipherKind::quagmire2 && letters.russian32())
+    return DecipherStream(in, out, c.key, file_alphabet(c.alphabet), clean, letters);
   return DecipherStream(in, out, cipher_rule(c.cipher), ngram::tableau_of(c), c.key, Direction::decipher, clean,
                         letters);
 }
@@ -697,11 +731,12 @@ void fill_cipher(const Run& run, RunRecord& r) {
   for (const ngram::CipherTrial& t : run.tried)
     r.ciphers_tried.push_back({std::string(cipher_rule(t.cipher).name), t.score, t.confirmed, t.seconds});
   r.plain_keyed = rule.plain_keyed;
-  for (int q = 0; q < kLetters; ++q) r.plain_alphabet[static_cast<std::size_t>(q)] = best.plain_alphabet[static_cast<std::size_t>(q)];
+  const int n = run.text_letters->size();
+  r.plain_alphabet.assign(best.plain_alphabet.begin(), best.plain_alphabet.begin() + n);
   const Tableau t = ngram::tableau_of(best);
   for (const int k : best.key) {
     std::vector<int> row;
-    for (int p = 0; p < kLetters; ++p) row.push_back(encipher_with(rule, t, p, k));
+    for (int p = 0; p < n; ++p) row.push_back(encipher_with(rule, t, p, k));
     r.tableau.push_back(run.text_letters->text(row, Encoding::utf8));
   }
   if (has_indicator(rule)) r.indicator = run.text_letters->text(indicator_of_key(rule, t, best.key), Encoding::utf8);
@@ -741,6 +776,21 @@ void fill_summary(Run& run) {
   r.version = MORVANE_VERSION;
   r.letters = letters.letters;
   r.letters_used = result.letters_used;
+  const int n = run.text_letters->size();
+  r.alphabet_letters = run.text_letters->capitals();
+  r.russian = run.text_letters->cyrillic();
+  if (!run.text_letters->russian32()) {
+    // The model's own single-letter figures stand for the standard table of another alphabet.
+    r.standard_frequencies.clear();
+    double ic = 0;
+    for (int l = 0; l < n; ++l) {
+      const double p = std::exp(model.unigram(l));
+      r.standard_frequencies.push_back(std::round(p * 1e4) / 1e4);
+      ic += p * p;
+    }
+    r.ic_language = ic;
+    r.ic_random = 1.0 / n;
+  }
   r.score = best.score;
   r.typical_russian = model.typical_russian();
   r.typical_random = model.typical_random();
@@ -760,30 +810,35 @@ void fill_summary(Run& run) {
   r.key_from_words = best.from_words;
   r.alphabet_given = alphabet.has_value();
   r.alphabet_partial = run.known_alphabet.has_value();
+  r.alphabet_known.assign(static_cast<std::size_t>(n), false);
   if (run.known_alphabet)
-    for (int q = 0; q < kLetters; ++q)
+    for (int q = 0; q < n; ++q)
       r.alphabet_known[static_cast<std::size_t>(q)] = (*run.known_alphabet)[static_cast<std::size_t>(q)] >= 0;
   for (std::size_t i = 0; i < run.cribs.size(); ++i)
     r.cribs.push_back({run.crib_words[i], run.cribs[i].at,
                        i < result.crib_found.size() ? result.crib_found[i] : -1});
   r.time_limit = o.time_limit.value_or(0);
   r.time_limited = run.time_limited;
-  for (int q = 0; q < kLetters; ++q) {
-    r.alphabet[static_cast<std::size_t>(q)] = best_alphabet[static_cast<std::size_t>(q)];
+  r.alphabet.assign(static_cast<std::size_t>(n), 0);
+  r.confidence.assign(static_cast<std::size_t>(n), 0.0);
+  for (int q = 0; q < n; ++q) {
+    r.alphabet[static_cast<std::size_t>(q)] = best.alphabet[static_cast<std::size_t>(q)];
     // The engine counts nats over the sample; the page and the JSON count them a letter.
     r.confidence[static_cast<std::size_t>(q)] =
         result.letters_used > 0
             ? shown_solution.confidence[static_cast<std::size_t>(q)] / static_cast<double>(result.letters_used)
             : 0;
   }
-  if (!alphabet && run.verdict.confirmed && cipher_rule(best.cipher).cipher_keyed)
+  if (!alphabet && run.verdict.confirmed && cipher_rule(best.cipher).cipher_keyed && run.text_letters->russian32())
     if (const auto word = keyword_alphabet_word(best_alphabet)) r.alphabet_word = cp866_to_utf8(word->word);
   fill_cipher(run, r);
   if (!key && result.letters_used > 0 && best.cipher == CipherKind::quagmire2)
     for (const double m : ngram::key_margins(model, letters.sample, best.key, best.alphabet))
       r.key_confidence.push_back(m / static_cast<double>(result.letters_used));
   r.key_confidence.resize(best.key.size(), 0.0);
-  for (int i = 0; i < kLetters; ++i) {
+  r.plain_counts.assign(static_cast<std::size_t>(n), 0);
+  r.cipher_counts.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
     r.plain_counts[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(plain.plain_counts()[static_cast<std::size_t>(i)]);
     r.cipher_counts[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(letters.counts[static_cast<std::size_t>(i)]);
   }
@@ -807,8 +862,11 @@ void fill_summary(Run& run) {
 // leaves every file as it was.
 std::optional<Status> commit_outputs(Run& run) {
   const Options& o = run.o;
-  const AlphabetArray best_alphabet = file_alphabet(run.shown_solution.best.alphabet);
-  const std::string alphabet_bytes = alphabet_file_bytes(best_alphabet);
+  // The 32-byte file of the Russian letters; in another alphabet, its letters in UTF-8 and
+  // a line end, as --alphabet strings and files of that alphabet are read.
+  const std::string alphabet_bytes =
+      run.text_letters->russian32() ? alphabet_file_bytes(file_alphabet(run.shown_solution.best.alphabet))
+                                    : letters_text(run.s.record, run.s.record.alphabet) + "\n";
   if (run.alphabet_out.file.is_open()) run.alphabet_out.file.write(alphabet_bytes);
   if (o.report) run.html = report_html(run.s.record);
   if (run.report.file.is_open()) run.report.file.write(run.html);
@@ -862,7 +920,7 @@ Status solve_one(const Options& o, const SolvePlan& plan, SolveOutcome& out) {
   out.letters = r.letters;
   out.key_len = r.key_len;
   out.key = r.key_word;
-  for (const int index : r.alphabet) put_letter(out.alphabet, index, true, Encoding::utf8);
+  out.alphabet = letters_text(r, r.alphabet);
   out.confident = r.confident;
   out.score = r.score;
   out.output = run.s.plain;

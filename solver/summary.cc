@@ -13,11 +13,6 @@ namespace morvane::solver {
 
 namespace {
 
-std::string letters_utf8(const std::array<int, kLetters>& letters) {
-  std::string s;
-  for (const int index : letters) put_letter(s, index, true, Encoding::utf8);
-  return s;
-}
 
 // The cipher shown, and how it was told: named, or found by trying the family.
 std::string cipher_line(const RunRecord& r) {
@@ -30,11 +25,7 @@ std::string cipher_line(const RunRecord& r) {
   return fill(tr("cipher:     %1 (found; tried %2)"), {r.cipher, tried});
 }
 
-std::string alphabet_utf8(const RunRecord& r) {
-  std::string s;
-  for (const int index : r.alphabet) put_letter(s, index, true, Encoding::utf8);
-  return s;
-}
+std::string alphabet_utf8(const RunRecord& r) { return letters_text(r, r.alphabet); }
 
 // The key as the words it reads as: one, or two where the rotation found it as two joined.
 std::vector<std::string> key_words_of(const RunRecord& r) {
@@ -76,7 +67,7 @@ std::string dictionary_note(const Summary& s) {
 // The positions of a partial alphabet given, from 1: "1, 2, 5".
 std::string known_positions(const RunRecord& r) {
   std::string s;
-  for (int q = 0; q < kLetters; ++q)
+  for (int q = 0; q < static_cast<int>(r.alphabet_known.size()); ++q)
     if (r.alphabet_known[static_cast<std::size_t>(q)]) s += (s.empty() ? "" : ", ") + std::to_string(q + 1);
   return s;
 }
@@ -119,7 +110,7 @@ std::string summary_text(const Summary& s) {
   t += "\n";
   t += fill(tr("key word:   %1 (%2)"), {r.key_word, dictionary_note(s)}) + "\n";
   if (!r.indicator.empty()) t += fill(tr("indicator:  %1"), {r.indicator}) + "\n";
-  if (r.plain_keyed) t += fill(tr("plaintext alphabet: %1"), {letters_utf8(r.plain_alphabet)}) + "\n";
+  if (r.plain_keyed) t += fill(tr("plaintext alphabet: %1"), {letters_text(r, r.plain_alphabet)}) + "\n";
   t += (r.alphabet_given          ? fill(tr("alphabet:   %1 (given)"), {alphabet_utf8(r)})
         : r.alphabet_partial       ? fill(tr("alphabet:   %1 (%2 positions given: %3)"),
                                           {alphabet_utf8(r), std::to_string(known_count(r)), known_positions(r)})
@@ -135,11 +126,15 @@ std::string summary_text(const Summary& s) {
                      : fill(tr("crib:       %1 could not be placed in the letters searched"), {c.word});
     t += "\n";
   }
-  t += fill(tr("score:      %1 nats a letter (Russian text %2, random letters %3)"),
+  t += fill(r.russian ? tr("score:      %1 nats a letter (Russian text %2, random letters %3)")
+                      : tr("score:      %1 nats a letter (text of the model's language %2, random letters %3)"),
             {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
   const std::string bar = fixed(s.threshold, 3);
-  if (r.confident) t += fill(tr("verdict:    looks like Russian (%1 needed at this length)"), {bar});
+  if (r.confident)
+    t += fill(r.russian ? tr("verdict:    looks like Russian (%1 needed at this length)")
+                        : tr("verdict:    looks like the model's language (%1 needed at this length)"),
+              {bar});
   else if (r.verdict_why == "disagreeing")
     t += fill(tr("verdict:    no confident solution (the score clears %1, but the searches did not settle on it)"), {bar});
   else if (r.verdict_why == "degenerate")
@@ -158,8 +153,9 @@ std::string summary_text(const Summary& s) {
       char number[24], key_len[16];
       std::snprintf(number, sizeof number, "%3zu", i + 1);
       std::snprintf(key_len, sizeof key_len, "%2d", c.key_len);
-      t += fill(c.confident ? tr("  %1. length %2  score %3  %4  (looks like Russian)")
-                            : tr("  %1. length %2  score %3  %4  (no confident solution)"),
+      t += fill(!c.confident ? tr("  %1. length %2  score %3  %4  (no confident solution)")
+                : r.russian  ? tr("  %1. length %2  score %3  %4  (looks like Russian)")
+                             : tr("  %1. length %2  score %3  %4  (looks like the model's language)"),
                 {number, key_len, fixed(c.score, 3), c.key_word}) +
            "\n";
       if (!c.preview.empty()) t += "       " + c.preview + "\n";
@@ -200,16 +196,18 @@ nlohmann::ordered_json summary_json(const Summary& s) {
                    {"alphabet", c.alphabet}, {"verdict", verdict_text(c.confident)}, {"confident", c.confident},
                    {"preview", c.preview}});
   std::vector<int> key;
-  for (std::size_t i = 0; i < r.key_word.size();) key.push_back(unicode_letter(utf8_next(r.key_word, i)).index);
-  // The table's four-decimal figures, not the nearest floats' long tails.
-  std::vector<double> standard;
-  for (const float f : freq_table) standard.push_back(std::round(static_cast<double>(f) * 1e4) / 1e4);
+  for (std::size_t i = 0; i < r.key_word.size();) {
+    const long c = utf8_next(r.key_word, i);
+    const std::size_t at = c < 0 ? std::u32string::npos : r.alphabet_letters.find(static_cast<char32_t>(c));
+    key.push_back(at == std::u32string::npos ? -1 : static_cast<int>(at));
+  }
+  const int n = static_cast<int>(r.alphabet.size());
   std::vector<int> unsure;
-  for (int q = 0; q < kLetters; ++q)
+  for (int q = 0; q < n; ++q)
     if (is_unsure(r, q)) unsure.push_back(q);
   // Positions from 0, as "unsure_positions"; every position when the alphabet was given whole.
   std::vector<int> given_positions;
-  for (int q = 0; q < kLetters; ++q)
+  for (int q = 0; q < n; ++q)
     if (r.alphabet_given || (r.alphabet_partial && r.alphabet_known[static_cast<std::size_t>(q)]))
       given_positions.push_back(q);
   json cribs = json::array();
@@ -253,7 +251,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"alphabet_indices", r.alphabet},
       {"alphabet_given", r.alphabet_given},
       {"alphabet_word", r.alphabet_word},
-      {"plain_alphabet", letters_utf8(r.plain_alphabet)},
+      {"plain_alphabet", letters_text(r, r.plain_alphabet)},
       {"plain_alphabet_keyed", r.plain_keyed},
       {"tableau", r.tableau},
       {"indicator", r.indicator},
@@ -271,13 +269,13 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       // The same bound in the unit of "confidence", nats a letter of the sample searched.
       {"unsure_below", r.letters_used > 0 ? kUnsureBelowNats / static_cast<double>(r.letters_used) : 0.0},
       {"ic", ic},
-      {"ic_reference", {{"band", {kIcBandLow, kIcBandHigh}}, {"russian", kIcRussian}, {"random", kIcRandom}}},
+      {"ic_reference", {{"band", {kIcBandLow, kIcBandHigh}}, {"russian", r.ic_language}, {"random", r.ic_random}}},
       {"lengths", lengths},
       {"course", r.course},
       {"top", top},
       {"plain_counts", r.plain_counts},
       {"cipher_counts", r.cipher_counts},
-      {"standard_frequencies", standard},
+      {"standard_frequencies", r.standard_frequencies},
   };
 }
 

@@ -1,6 +1,6 @@
 // The bundled models of other alphabets (Russian of 33 letters, English) on prose they
-// never saw, and morvane-solve choosing them: --language, their refusal by the search of
-// this build, and --train writing a model of the alphabet asked for.
+// never saw, and morvane-solve choosing them: --language, the text read in their letters,
+// and --train writing a model of the alphabet asked for.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -132,22 +132,23 @@ TEST_F(LanguageRuns, AModelOfWordBreaksIsRefusedByTheSearch) {
   EXPECT_FALSE(std::ifstream(out).good()) << "nothing written";
 }
 
-TEST_F(LanguageRuns, ModelsOfOtherAlphabetsAreRefusedByTheSearchWithStatus4) {
+// The text is read in the letters of the model chosen: the Russian text holds none of the
+// English ones, and 37 of the 33-letter alphabet, too few to break.
+TEST_F(LanguageRuns, ModelsOfOtherAlphabetsReadTheTextInTheirOwnLetters) {
   struct Case {
     std::vector<std::string> args;
-    std::string letters;  // as the message names them
+    std::string message;
   };
   const std::string cipher = dir + "/c.txt", out = dir + "/p.txt";
   const Case cases[] = {
-      {{"--language", "en", cipher, "-o", out}, "26 letters (ABCDEFGHIJKLMNOPQRSTUVWXYZ)"},
-      {{"--language", "ru33", cipher, "-o", out}, "33 letters (АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ)"},
-      {{"--model", data + "/english.model", cipher, "-o", out}, "26 letters"},
+      {{"--language", "en", cipher, "-o", out}, "holds no letters (ABCDEFGHIJKLMNOPQRSTUVWXYZ, either case"},
+      {{"--language", "ru33", cipher, "-o", out}, "holds 37 letters; breaking the cipher needs at least 40"},
+      {{"--model", data + "/english.model", cipher, "-o", out}, "holds no letters (ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
   };
   for (const Case& c : cases) {
     const morvane::test::RunResult r = solve(c.args, data);
-    EXPECT_EQ(r.status, 4) << c.args[1] << ": " << r.err;
-    EXPECT_NE(r.err.find("this build breaks ciphers in the 32-letter Russian alphabet"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.letters), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 3) << c.args[1] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::ifstream(out).good(), false) << "nothing written";
   }
   // The bundled model of the language is looked for by its own name.

@@ -63,7 +63,8 @@ std::string cut_slice(const std::string& text, std::size_t want, std::mt19937_64
 }
 
 // The slice enciphered, its layout kept; the cipher letters as indices into `cipher`.
-std::string encipher(const std::string& slice, const std::vector<int>& key, const std::array<int, kLetters>& alphabet,
+template <typename Letters>
+std::string encipher(const std::string& slice, const std::vector<int>& key, const Letters& alphabet,
                      std::vector<int>& cipher) {
   std::string out;
   std::size_t n = 0;

@@ -2,6 +2,8 @@
 // input, hold nothing that loads from elsewhere, and show the run's values where the
 // charts put them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -167,7 +169,7 @@ RunRecord given() {
   RunRecord in = sample();
   in.key_given = in.alphabet_given = in.key_len_given = true;
   in.rotation.found = DictionaryFound::not_checked;
-  in.confidence.fill(0);
+  std::fill(in.confidence.begin(), in.confidence.end(), 0.0);
   in.lengths = {{3, -2.387}};
   in.course.clear();
   return in;
@@ -466,7 +468,7 @@ TEST(Report, UnsureLettersOfTheTextAreThoseOfUnsurePositions) {
   RunRecord in = sample();
   // Cipher letters Я and я stand at position q with (5q + 7) mod 32 = 31, q = 24: sure.
   // Make that position unsure and no other.
-  in.confidence.fill(0.05);
+  std::fill(in.confidence.begin(), in.confidence.end(), 0.05);
   in.confidence[24] = 0.0001;
   in.plain_text = "Кот, кот!\nабв ГД";
   in.cipher_text = "ЩЯф, щяф!\nяэь ЮЯ";
