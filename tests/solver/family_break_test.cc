@@ -49,15 +49,9 @@ TEST_F(FamilyBreak, EachCipherEncipheredByTheBinaryIsBrokenAndNamed) {
     SCOPED_TRACE(c.name);
     const std::string plain = prose_slice(c.offset, c.letters);
     write_file("plain.txt", plain);
-    std::vector<std::string> enc{"--encipher"};
-    enc.insert(enc.end(), c.encipher.begin(), c.encipher.end());
-    enc.insert(enc.end(), {"plain.txt", "-o", "cipher.txt"});
-    const RunResult e = run_program(binary(), enc);
-    ASSERT_EQ(e.status, 0) << e.err;
-    std::vector<std::string> args{"--seed", "3", "--threads", "2", "--json", "--no-plain"};
+    std::vector<std::string> args{"--seed", "3", "--threads", "2"};
     args.insert(args.end(), c.solve.begin(), c.solve.end());
-    args.insert(args.end(), {"cipher.txt", "-o", "back.txt"});
-    const RunResult r = solve(args);
+    const RunResult r = encipher_then_break(c.encipher, args);
     EXPECT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;

@@ -71,15 +71,11 @@ TEST_F(LanguageBreak, CiphersOfEnglishAndOfRussianWithYoAreBrokenAndWrittenBack)
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(c.name);
     write_file("plain.txt", c.plain);
-    std::vector<std::string> enc{"--encipher", "--model", bundled(c.model)};
+    std::vector<std::string> enc{"--model", bundled(c.model)};
     enc.insert(enc.end(), c.encipher.begin(), c.encipher.end());
-    enc.insert(enc.end(), {"plain.txt", "-o", "cipher.txt"});
-    const RunResult e = run_program(binary(), enc);
-    ASSERT_EQ(e.status, 0) << e.err;
-    std::vector<std::string> args{"--model", bundled(c.model), "--seed", "2", "--threads", "2", "--json", "--no-plain"};
+    std::vector<std::string> args{"--model", bundled(c.model), "--seed", "2", "--threads", "2"};
     args.insert(args.end(), c.solve.begin(), c.solve.end());
-    args.insert(args.end(), {"cipher.txt", "-o", "back.txt"});
-    const RunResult r = solve(args);
+    const RunResult r = encipher_then_break(enc, args);
     EXPECT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;

@@ -110,6 +110,18 @@ std::vector<std::string> other_files(const std::vector<std::string>& known) {
   return others;
 }
 
+RunResult encipher_then_break(const std::vector<std::string>& encipher, const std::vector<std::string>& solve_args) {
+  std::vector<std::string> enc{"--encipher"};
+  enc.insert(enc.end(), encipher.begin(), encipher.end());
+  enc.insert(enc.end(), {"plain.txt", "-o", "cipher.txt"});
+  const RunResult e = run_program(binary(), enc);
+  EXPECT_EQ(e.status, 0) << e.err;
+  if (e.status != 0) return {99, false, "", e.err};
+  std::vector<std::string> args = solve_args;
+  args.insert(args.end(), {"--json", "--no-plain", "cipher.txt", "-o", "back.txt"});
+  return solve(args);
+}
+
 void expect_refused(const RunResult& r, int status, const std::string& message) {
   EXPECT_EQ(r.status, status) << r.err;
   const std::string first_line = r.err.substr(0, r.err.find('\n'));

@@ -55,6 +55,11 @@ double share_right(const std::string& got, const std::string& want);
 // The names in the current folder other than those listed.
 std::vector<std::string> other_files(const std::vector<std::string>& known);
 
+// Enciphers plain.txt into cipher.txt (--encipher and `encipher`), then breaks cipher.txt
+// into back.txt with `solve_args`, --json and --no-plain; the break's run (its status 99
+// when the enciphering failed).
+RunResult encipher_then_break(const std::vector<std::string>& encipher, const std::vector<std::string>& solve_args);
+
 // A run refused as the program words a refusal: status `status`, one line on the error
 // stream "morvane-solve: ..." holding `message` (and the --help hint after a usage
 // error), nothing on standard output.
