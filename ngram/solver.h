@@ -180,6 +180,14 @@ struct SolveOptions {
   // Short texts whose key is a word are broken this way long before the statistics alone
   // can find the key.
   std::function<std::vector<std::vector<int>>(int key_len)> key_words;
+  // Where the words of the text break: word_breaks[i] is true when characters other than
+  // letters stand between letter i - 1 and letter i of `cipher` (false for letter 0; one
+  // entry a letter of `cipher`, or none). With `word_model` (a model with word breaks of
+  // the model's alphabet) the search scores the plaintext with its breaks, which breaks
+  // short texts far sooner. The breaks are used only where they look like the breaks
+  // between words (uses_word_breaks()): not the fixed groups of a cipher written in fives.
+  const Model* word_model = nullptr;
+  std::vector<bool> word_breaks;
 };
 
 struct Candidate {
@@ -262,6 +270,8 @@ struct SolveResult {
   // decipherment holds it (at its place, or its first place when the place was not
   // given), or -1 when it holds it nowhere it may stand.
   std::vector<long> crib_found;
+  // The search scored the word breaks (SolveOptions::word_breaks) with the word model.
+  bool word_breaks_used = false;
   std::size_t letters_used = 0;                // letters of the sample searched
   double elapsed = 0;                          // seconds the search took
 };
@@ -270,6 +280,11 @@ struct SolveResult {
 // used). The options' key or alphabet, when given, are kept as they are. The model is one
 // of letters alone (a model with word breaks is bad_options, as in every search here).
 SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions& options);
+
+// Whether breaks (one per letter, as SolveOptions::word_breaks) look like the breaks
+// between the words of prose, which the search may score: a break every 15 letters or more
+// often, and words of different lengths (not groups of one size).
+bool uses_word_breaks(const std::vector<bool>& breaks);
 
 // Deciphers letter indices with a key and an alphabet of n letters (the key's column 0 at
 // cipher[0]); a letter that the alphabet lacks (none, in an alphabet of the n letters)
