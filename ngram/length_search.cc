@@ -130,6 +130,10 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   p.judged = std::max(p.finalists, int((per_column >= 400 ? 8 : 48) * effort));
   p.repaired = per_column >= 150 ? 0 : std::max(1, int(2 * effort + 0.5));
   p.word_keys = std::max(200, int(3000 * effort));
+  p.word_searched = std::max(20, int(100 * effort));
+  // Short columns: each finalist's alphabet is searched again under its key as a
+  // substitution, the key letters moving too.
+  p.substitution_finish = per_column < 150;
   p.word_climbs = std::max(20, int(200 * effort));
   // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
   const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);
@@ -171,7 +175,13 @@ std::vector<LengthSearch::Start> LengthSearch::starts() const {
   std::vector<Start> fitted;
   if (givens_.words) {
     // The key words' keys, already given alphabets climbed by pairs.
-    for (WordKey& w : word_keys(space_, *givens_.words, plan_.word_keys, plan_.word_climbs, threads_))
+    WordKeyPlan words;
+    words.fitted = plan_.word_keys;
+    words.climbed = plan_.word_climbs;
+    words.searched = plan_.word_searched;
+    words.kicks = plan_.word_kicks;
+    words.seed = seed_ ^ 0x574F5244ull;
+    for (WordKey& w : word_keys(space_, *givens_.words, words, threads_))
       fitted.push_back({std::move(w.key), w.pos, w.pairs});
   } else {
     fitted = beam_starts();
@@ -229,7 +239,7 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   Start f = starts[std::min(std::size_t(i), starts.size() - 1)];
   // Known positions or cribs: the annealing, which keeps the one and counts the other.
   const bool knowns = space_.any_fixed || space_.cribs > 0;
-  if (len == 1 && !givens_.alphabet && !knowns) {
+  if ((len == 1 || givens_.key) && !givens_.alphabet && !knowns) {
     // Restarts after the first from random alphabets: other basins than the letter
     // counts' one.
     if (i > 0) f.pos = random_positions(rng, space_.n);
@@ -243,6 +253,15 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   impose_known(space_, f.key, f.pos, !givens_.key);
   impose_cribs(space_, f.key, f.pos);
   Decipherment s = anneal(Decipherment(space_, f.key, f.pos), anneal_, rng);
+  if (free() && len > 1 && plan_.substitution_finish) {
+    // The alphabet searched from the start as a simple substitution, the key letters
+    // moving too, then polished: where the start's key is right or nearly so, this finds
+    // the alphabet that the annealing of both misses in short texts.
+    SubstitutionPlan sp = plan_.substitution;
+    sp.key_moves = true;
+    Decipherment t = polish(search_substitution(Decipherment(space_, f.key, f.pos), sp, rng), anneal_);
+    if (t.value() > s.value()) s = std::move(t);
+  }
   // A key that did not come out is repaired column by column and annealed again; the
   // better of the two stays (the pairs' favourite is not always the tetragrams').
   if (free() && len > 1 && i < plan_.repaired && !looks_solved(s.sum())) {

@@ -19,12 +19,17 @@ struct LengthPlan {
   int beam_starts = 1;      // beams, each started at another column
   int word_keys = 3000;     // key words ranked by pairs: the best by single-letter fit
   int word_climbs = 200;    // of them, the best by pairs, their alphabets climbed
+  int word_searched = 0;    // or, when above 0, the best by a climb searched as substitutions
+  int word_kicks = 10;      // the kicks of each of those searches
   int judged = 48;          // keys best by pairs that the tetragrams judge
   int finalists = 4;        // keys finished with tetragrams
   int repaired = 2;         // of them, how many get the column-by-column key repair
   int round = 2;            // finalists finished together before the search may stop
   AnnealPlan anneal;        // the annealing of each finalist (what is fixed aside)
-  SubstitutionPlan substitution;  // the search of each finalist at key length 1
+  SubstitutionPlan substitution;  // the search of each finalist at key length 1 (or with the key given)
+  // With neither key nor alphabet given, each finalist is also searched as a substitution
+  // from its start (its key letters moving too) and the better end kept.
+  bool substitution_finish = false;
   // The search stops after a round once its best decipherment scores at least this a
   // letter (full-context tetragram units a letter) and two finalists agree on it.
   double solved_units = 0;

@@ -8,9 +8,27 @@
 
 namespace morvane::ngram {
 
-SearchSpace::SearchSpace(const Model& m, const Letters& c, int len, const Knowns* knowns)
+std::optional<WordStream> word_stream(const Model& model, const SolveOptions& options, std::size_t letters) {
+  const Model* w = options.word_model;
+  if (!w || w->empty() || !w->word_breaks() || w->alphabet() != model.alphabet()) return std::nullopt;
+  if (options.word_breaks.size() < letters) return std::nullopt;
+  const std::vector<bool> breaks(options.word_breaks.begin(), options.word_breaks.begin() + long(letters));
+  if (!uses_word_breaks(breaks)) return std::nullopt;
+  WordStream s;
+  s.table = w->table(kOrder).data();
+  s.symbols = w->symbols();
+  for (std::size_t i = 0; i < letters; ++i) {
+    if (i > 0 && breaks[i]) s.stream.push_back(std::uint8_t(w->boundary()));
+    s.at.push_back(std::int32_t(s.stream.size()));
+    s.stream.push_back(0);
+  }
+  return s;
+}
+
+SearchSpace::SearchSpace(const Model& m, const Letters& c, int len, const Knowns* knowns, const WordStream* w)
     : model(m), table(m.table(kOrder).data()), n(m.alphabet_size()), cipher(c), key_len(len),
-      column_counts(len, PerLetter<int>{}), column_cribs(std::size_t(len)) {
+      column_counts(len, PerLetter<int>{}), column_cribs(std::size_t(len)),
+      words(w && w->at.size() == c.size() ? w : nullptr) {
   for (std::size_t i = 0; i < cipher.size(); ++i) {
     where[cipher[i]].push_back(std::int32_t(i));
     ++column_counts[i % len][cipher[i]];
@@ -91,8 +109,14 @@ Decipherment::Decipherment(const SearchSpace& space, const std::vector<int>& key
   const int n = space.n;
   for (std::size_t i = 0; i < plain_.size(); ++i)
     plain_[i] = std::uint8_t(wrap(pos_[space.cipher[i]] - key_[i % len], n));
-  for (std::size_t e = kOrder - 1; e < plain_.size(); ++e)
-    sum_ += space.table[window_index<0>(plain_.data(), std::ptrdiff_t(e), n)];
+  if (const WordStream* w = space.words) {
+    stream_ = w->stream;
+    for (std::size_t i = 0; i < plain_.size(); ++i) stream_[std::size_t(w->at[i])] = plain_[i];
+    for (std::size_t e = kOrder - 1; e < stream_.size(); ++e)
+      sum_ += w->table[window_index<0>(stream_.data(), std::ptrdiff_t(e), w->symbols)];
+  } else {
+    sum_ = letters_sum();
+  }
   if (space.cribs) {
     matched_.assign(space.place_crib.size(), 0);
     for (std::size_t i = 0; i < plain_.size(); ++i)
@@ -159,6 +183,49 @@ std::int64_t Decipherment::count_cribs() {
   return bonus_delta_;
 }
 
+std::int64_t Decipherment::letters_sum() const {
+  std::int64_t s = 0;
+  for (std::size_t e = kOrder - 1; e < plain_.size(); ++e)
+    s += space_->table[window_index<0>(plain_.data(), std::ptrdiff_t(e), space_->n)];
+  return s;
+}
+
+std::int64_t Decipherment::stream_window_sum() const {
+  // The windows of the stream that hold a touched letter, each summed once.
+  const WordStream& w = *space_->words;
+  const std::int32_t size = std::int32_t(stream_.size());
+  const std::uint8_t* p = stream_.data();
+  std::int64_t s = 0;
+  std::int32_t next = kOrder - 1;
+  for (const std::int32_t i : touched_) {
+    const std::int32_t at = w.at[std::size_t(i)];
+    std::int32_t e = std::max(at, next);
+    const std::int32_t last = std::min(at + kOrder - 1, size - 1);
+    for (; e <= last; ++e) s += w.table[window_index<0>(p, e, w.symbols)];
+    next = std::max(next, last + 1);
+  }
+  return s;
+}
+
+std::int64_t Decipherment::apply_touched_words() {
+  const std::int64_t before = stream_window_sum();
+  old_.resize(touched_.size());
+  const std::size_t len = key_.size();
+  const int n = space_->n;
+  const std::int32_t* at = space_->words->at.data();
+  for (std::size_t t = 0; t < touched_.size(); ++t) {
+    const std::int32_t i = touched_[t];
+    old_[t] = plain_[std::size_t(i)];
+    const std::uint8_t l = std::uint8_t(wrap(pos_[space_->cipher[std::size_t(i)]] - key_[std::size_t(i) % len], n));
+    plain_[std::size_t(i)] = l;
+    stream_[std::size_t(at[i])] = l;
+  }
+  delta_ = stream_window_sum() - before;
+  sum_ += delta_;
+  if (!space_->cribs) return delta_;
+  return delta_ + count_cribs();
+}
+
 std::int64_t Decipherment::window_sum() const {
   return space_->n == kLetters ? window_sum_of<kLetters>() : window_sum_of<0>();
 }
@@ -182,6 +249,7 @@ std::int64_t Decipherment::window_sum_of() const {
 }
 
 std::int64_t Decipherment::apply_touched() {
+  if (space_->words) return apply_touched_words();
   return space_->n == kLetters ? apply_touched_of<kLetters>() : apply_touched_of<0>();
 }
 
@@ -213,6 +281,8 @@ std::int64_t Decipherment::apply_touched_of() {
 void Decipherment::reject() {
   if (move_ == Move::none) return;
   for (std::size_t t = 0; t < touched_.size(); ++t) plain_[touched_[t]] = old_[t];
+  if (const WordStream* w = space_->words)
+    for (std::size_t t = 0; t < touched_.size(); ++t) stream_[std::size_t(w->at[std::size_t(touched_[t])])] = old_[t];
   sum_ -= delta_;
   if (space_->cribs) {
     for (const std::int32_t c : matched_change_) matched_[std::size_t(c / 2)] += c % 2 ? 1 : -1;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ngram/assignment.h"
@@ -55,10 +56,28 @@ inline constexpr std::int32_t kCribGain = 30 * kUnitsPerNat;
 // The score bonus of a crib letter deciphered as the crib says, units.
 inline constexpr std::int64_t kCribUnits = 25 * kUnitsPerNat;
 
+// The plaintext with its word breaks, for scoring by a model of letters and breaks: the
+// symbols of the sample's decipherment in order, a break (symbol n) wherever the text has
+// one between two letters.
+struct WordStream {
+  const std::int16_t* table = nullptr;   // the word model's order-kOrder table
+  int symbols = 0;                       // its symbols: the n letters and the break
+  std::vector<std::int32_t> at;          // sample letter -> its place in the stream
+  Letters stream;                        // the stream with the breaks in place (letters 0)
+};
+
+// The stream of a sample of `letters` letters when the options give a word model of the
+// model's alphabet and breaks that look like those between words (uses_word_breaks());
+// else none.
+std::optional<WordStream> word_stream(const Model& model, const SolveOptions& options, std::size_t letters);
+
 // The sample, its occurrences by cipher letter, and one key length: what every search at
-// that length shares (read-only).
+// that length shares (read-only). With `words`, the searches maximise the score of the
+// plaintext with its breaks (Decipherment::value()); the sums they report stay those of
+// the letters alone.
 struct SearchSpace {
-  SearchSpace(const Model& model, const Letters& cipher, int key_len, const Knowns* knowns = nullptr);
+  SearchSpace(const Model& model, const Letters& cipher, int key_len, const Knowns* knowns = nullptr,
+              const WordStream* words = nullptr);
   const Model& model;
   const std::int16_t* table;                     // the order-kOrder table
   int n;                                         // letters of the model's alphabet
@@ -78,6 +97,7 @@ struct SearchSpace {
   std::vector<std::int32_t> place_start;     // place -> its first sample position
   int cribs = 0;                             // cribs with at least one place
   std::vector<std::vector<ColumnCrib>> column_cribs;  // per column, the letters of cribs of one place
+  const WordStream* words = nullptr;  // the word breaks scored, when they are
   bool can_swap(int a, int b) const { return fixed[a] < 0 && fixed[b] < 0; }
 };
 
@@ -96,9 +116,12 @@ class Decipherment {
  public:
   Decipherment(const SearchSpace& space, const std::vector<int>& key, const Positions& pos);
 
-  std::int64_t sum() const { return sum_; }            // full-context log-probability, units
+  // The full-context log-probability of the letters alone, units.
+  std::int64_t sum() const { return space_->words ? letters_sum() : sum_; }
   std::int64_t bonus() const { return bonus_; }        // the cribs' bonus, units
-  std::int64_t value() const { return sum_ + bonus_; } // what the search maximises
+  // What the search maximises: the full-context log-probability of the plaintext (with
+  // its breaks, when the space scores them) and the cribs' bonus, units.
+  std::int64_t value() const { return sum_ + bonus_; }
   const std::vector<int>& key() const { return key_; }
   const Positions& pos() const { return pos_; }
   const Letters& plain() const { return plain_; }
@@ -123,6 +146,10 @@ class Decipherment {
   std::int64_t window_sum() const;
   template <int N>
   std::int64_t window_sum_of() const;
+  // The same over the stream with the breaks: the windows the touched letters are in.
+  std::int64_t stream_window_sum() const;
+  std::int64_t apply_touched_words();
+  std::int64_t letters_sum() const;
   // Counts the crib letters the touched positions gain or lose; returns the bonus change.
   std::int64_t count_cribs();
   std::int64_t crib_bonus() const;
@@ -131,7 +158,8 @@ class Decipherment {
   std::vector<int> key_;
   Positions pos_;
   Letters plain_;
-  std::int64_t sum_ = 0;
+  Letters stream_;                     // the plaintext with its breaks (SearchSpace::words)
+  std::int64_t sum_ = 0;               // the log-probability the moves change
   std::int64_t bonus_ = 0;
   std::vector<int> matched_;           // per crib place, its letters deciphered right
 

@@ -121,7 +121,7 @@ class Solving {
       : model_(model), sample_(sample), options_(options), lo_(range.lo), result_(result), started_(started),
         effort_(std::clamp(options.effort, 0.05, 20.0)), threads_(std::max(1, options.threads)),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
-        solved_(solved_units(model, sample.size())) {
+        solved_(solved_units(model, sample.size())), words_(word_stream(model, options, sample.size())) {
     if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet, model.alphabet_size());
     else if (options.known_alphabet) knowns_.position = options.known_alphabet->at;
     knowns_.cribs = options.cribs;
@@ -190,7 +190,7 @@ class Solving {
   // those planned, from 1).
   void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
     const int len = at.len;
-    const SearchSpace space(model_, sample_, len, &knowns_);
+    const SearchSpace space(model_, sample_, len, &knowns_, words_ ? &*words_ : nullptr);
     const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
     LengthProgress hear;
     if (options_.progress) {
@@ -248,6 +248,7 @@ class Solving {
   const int threads_;
   const double windows_;  // the full-context windows of the sample
   const double solved_;   // the search's "looks solved", units a window
+  const std::optional<WordStream> words_;  // the word breaks the searches score
   std::optional<Positions> given_alphabet_;
   Knowns knowns_;
   double planned_ = 0;     // the effort of all the searches planned
@@ -272,9 +273,9 @@ struct Pooled {
 
 // The best's single-move neighbours (a swap of two alphabet letters, or one key letter
 // changed, as far as each is free), at most `count` of them, those that lose least first.
-std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const Knowns& knowns, const Pooled& best,
-                               bool key_free, bool alphabet_free, std::size_t count) {
-  const SearchSpace space(model, sample, best.key_len, &knowns);
+std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const Knowns& knowns, const WordStream* words,
+                               const Pooled& best, bool key_free, bool alphabet_free, std::size_t count) {
+  const SearchSpace space(model, sample, best.key_len, &knowns, words);
   Decipherment s(space, best.key, best.pos);
   struct Move {
     std::int64_t delta;
@@ -316,7 +317,7 @@ std::vector<Pooled> neighbours(const Model& model, const Letters& sample, const 
 // length's best, every finalist's end and the best's nearest neighbours; one that scores
 // above the best lost to it on the charge for its longer key and is left out.
 std::vector<Candidate> ranked_candidates(const Model& model, const Letters& sample, const Knowns& knowns,
-                                         std::vector<PerLength>& done, int top, int lo, bool key_free,
+                                         const WordStream* words, std::vector<PerLength>& done, int top, int lo, bool key_free,
                                          bool alphabet_free) {
   const int n = model.alphabet_size();
   const double charge = std::log(double(n));
@@ -331,7 +332,7 @@ std::vector<Candidate> ranked_candidates(const Model& model, const Letters& samp
         key.resize(std::size_t(key_period(key, lo)));
         pool.push_back({int(key.size()), std::move(key), e.pos, p.from_words});
       }
-    for (Pooled& near : neighbours(model, sample, knowns, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
+    for (Pooled& near : neighbours(model, sample, knowns, words, pool.front(), key_free, alphabet_free, std::size_t(2 * top)))
       pool.push_back(std::move(near));
   }
   std::vector<Candidate> out;
@@ -498,16 +499,19 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   if (done.empty()) return result;
 
   // Every search judged by every crib, wherever it may stand.
+  const std::optional<WordStream> words = word_stream(model, options, sample.size());
+  const WordStream* scored = words ? &*words : nullptr;
+  result.word_breaks_used = scored != nullptr;
   Knowns knowns;
   if (!options.alphabet && options.known_alphabet) knowns.position = options.known_alphabet->at;
   knowns.cribs = options.cribs;
   if (!options.cribs.empty())
     for (PerLength& p : done) {
-      const SearchSpace space(model, sample, p.key_len, &knowns);
+      const SearchSpace space(model, sample, p.key_len, &knowns, scored);
       p.found.value = Decipherment(space, p.found.key, p.found.pos).value();
     }
   result.top =
-      ranked_candidates(model, sample, knowns, done, options.top, range->lo, !options.key, !options.alphabet);
+      ranked_candidates(model, sample, knowns, scored, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();
   result.degenerate = degeneracy(model, sample, result.ic, result.best.score);
   note_agreement(sample, done.front().found, result);

@@ -11,6 +11,9 @@ namespace morvane::ngram {
 struct SubstitutionPlan {
   int kicks = 150;      // times the best state is kicked and climbed again
   int kick_swaps = 3;   // random swaps a kick makes at most
+  // The key moves too: the climbs change single key letters (column 0's stays, as the
+  // alphabet's rotation), and a kick may change one.
+  bool key_moves = false;
 };
 
 // Climbs from `start` over swaps until none helps, then kicks the best state met by one

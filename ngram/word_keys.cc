@@ -9,6 +9,7 @@
 #include "ngram/assignment.h"
 #include "ngram/bigram_fit.h"
 #include "ngram/parallel.h"
+#include "ngram/substitution.h"
 
 namespace morvane::ngram {
 namespace {
@@ -52,10 +53,56 @@ std::vector<std::size_t> best_of(const std::vector<std::int64_t>& values, std::s
   return order;
 }
 
+// The keys by_fit names ranked by one climb over swaps from their fitted alphabets, the
+// best plan.searched of them searched as substitutions, best first.
+std::vector<WordKey> searched_keys(const SearchSpace& space, const KeyTable& keys, const std::vector<std::size_t>& by_fit,
+                                   const WordKeyPlan& plan, int threads) {
+  const int len = space.key_len;
+  AnnealPlan fixed;
+  fixed.fixed_key = true;
+  std::vector<std::int64_t> climbed(by_fit.size());
+  std::vector<Positions> pos(by_fit.size());
+  run_tasks(int(by_fit.size()), threads, [&](int i) {
+    const std::uint8_t* key = keys.at(by_fit[std::size_t(i)]);
+    const std::vector<int> k(key, key + len);
+    const Decipherment d = climb(Decipherment(space, k, best_positions(space, k)), fixed);
+    climbed[std::size_t(i)] = d.value();
+    pos[std::size_t(i)] = d.pos();
+  });
+  const std::vector<std::size_t> best = best_of(climbed, std::size_t(plan.searched));
+  std::vector<WordKey> out(best.size());
+  run_tasks(int(best.size()), threads, [&](int i) {
+    const std::size_t at = best[std::size_t(i)];
+    const std::uint8_t* key = keys.at(by_fit[at]);
+    WordKey& w = out[std::size_t(i)];
+    w.key.assign(key, key + len);
+    Rng rng(plan.seed, by_fit[at]);
+    const Decipherment d = search_substitution(Decipherment(space, w.key, pos[at]), {plan.kicks, 3}, rng);
+    w.pos = d.pos();
+    w.pairs = d.value();
+  });
+  // Best first; ties in the order of the climb.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return out[a].pairs > out[b].pairs; });
+  std::vector<WordKey> ranked;
+  for (const std::size_t i : order) ranked.push_back(std::move(out[i]));
+  return ranked;
+}
+
 }  // namespace
 
 std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::vector<int>>& words, int fitted,
                                int climbed, int threads) {
+  WordKeyPlan plan;
+  plan.fitted = fitted;
+  plan.climbed = climbed;
+  return word_keys(space, words, plan, threads);
+}
+
+std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::vector<int>>& words,
+                               const WordKeyPlan& plan, int threads) {
+  const int fitted = plan.fitted, climbed = plan.climbed;
   const int len = space.key_len;
   const KeyTable keys = distinct_keys(words, len, space.n);
   const std::size_t count = keys.size();
@@ -84,8 +131,9 @@ std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::
     }
   });
 
-  // The best by fit, ranked by the pairs of their decipherment under that alphabet.
   const std::vector<std::size_t> by_fit = best_of(fit, fitted);
+  if (plan.searched > 0) return searched_keys(space, keys, by_fit, plan, threads);
+  // The best by fit, ranked by the pairs of their decipherment under that alphabet.
   std::vector<std::int64_t> pairs(by_fit.size());
   std::vector<Positions> pos(by_fit.size());
   run_tasks(int(by_fit.size()), threads, [&](int i) {
