@@ -18,6 +18,35 @@ const Model& shipped_model() {
   return m;
 }
 
+const Model& shipped_word_model() {
+  static const Model m = [] {
+    Model model;
+    const ModelLoad r = load_model(MORVANE_DATA_SOURCE_DIR "/russian-words.model", model);
+    EXPECT_EQ(r.status, ModelStatus::ok) << r.message;
+    EXPECT_TRUE(model.word_breaks());
+    return model;
+  }();
+  return m;
+}
+
+std::vector<bool> prose_breaks() {
+  // Every letter of the passage is two bytes of UTF-8 (D0 or D1, then one more); a
+  // character of one byte (a blank, a sign) between two letters is a break.
+  std::vector<bool> out;
+  bool gap = false;
+  for (std::size_t i = 0; i < kProse.size(); ++i) {
+    const auto b = static_cast<unsigned char>(kProse[i]);
+    if (b == 0xD0 || b == 0xD1) {
+      out.push_back(gap && !out.empty());
+      gap = false;
+      ++i;
+    } else {
+      gap = true;
+    }
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> prose_letters() {
   std::vector<std::uint8_t> out;
   // Two-byte UTF-8: А..П are D0 90..D0 9F, Р..Я D0 A0..D0 AF, а..п D0 B0..D0 BF,

@@ -35,6 +35,13 @@ const Model& shipped_model();
 // The letters of the passage as indices 0..31 (А..Я, Ё as Е), everything else dropped.
 std::vector<std::uint8_t> prose_letters();
 
+// For each letter of prose_letters(): whether characters other than letters stand
+// between it and the letter before (false for the first).
+std::vector<bool> prose_breaks();
+
+// The model of letters and word breaks kept in the repository, loaded once.
+const Model& shipped_word_model();
+
 // The first letters of the passage enciphered with a drawn key and alphabet.
 struct Enciphered {
   Letters plain;
