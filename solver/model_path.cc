@@ -22,4 +22,17 @@ std::vector<std::string> model_places(ngram::Language l) {
 
 std::string find_model(ngram::Language l) { return find_data_file(model_name(l), DataFileKind::not_folder); }
 
+const char* word_model_name(ngram::Language l) {
+  switch (l) {
+    case ngram::Language::ru: return "russian-words.model";
+    case ngram::Language::ru33: return "russian33-words.model";
+    case ngram::Language::en: return "english-words.model";
+  }
+  return "russian-words.model";
+}
+
+std::string find_word_model(ngram::Language l) {
+  return find_data_file(word_model_name(l), DataFileKind::not_folder);
+}
+
 }  // namespace morvane::solver

@@ -1,5 +1,6 @@
 // Where the n-gram model is looked for when --model does not name one: the bundled model
-// of the language chosen (--language), in the data folders.
+// of the language chosen (--language), in the data folders; and the bundled model of the
+// same letters with the word break beside it (<name>-words.model).
 #pragma once
 
 #include <string>
@@ -20,5 +21,13 @@ std::vector<std::string> model_places(ngram::Language l = ngram::Language::ru);
 
 // The first of model_places() that holds a file (anything but a folder), or empty.
 std::string find_model(ngram::Language l = ngram::Language::ru);
+
+// The file name of a language's bundled model of the letters and the word break:
+// russian-words.model (ru), russian33-words.model (ru33), english-words.model (en).
+const char* word_model_name(ngram::Language l);
+
+// The first data folder that holds a language's word model (anything but a folder), or
+// empty: looked for as find_model() looks.
+std::string find_word_model(ngram::Language l = ngram::Language::ru);
 
 }  // namespace morvane::solver

@@ -47,6 +47,8 @@ enum LongOnly : int {
   opt_alphabet_letters,
   opt_time_limit,
   opt_crib,
+  opt_word_model,
+  opt_word_breaks,
 };
 
 const option kLongOptions[] = {
@@ -82,6 +84,8 @@ const option kLongOptions[] = {
     {"alphabet-letters", required_argument, nullptr, opt_alphabet_letters},
     {"time-limit", required_argument, nullptr, opt_time_limit},
     {"crib", required_argument, nullptr, opt_crib},
+    {"word-model", required_argument, nullptr, opt_word_model},
+    {"word-breaks", optional_argument, nullptr, opt_word_breaks},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -118,6 +122,13 @@ std::string option_name(int c, int long_index) {
   return std::string("-") + static_cast<char>(c);
 }
 
+// A word that names a setting on or off (auto, no, yes, off, ...), never a file.
+bool is_switch_word(std::string_view w) {
+  for (const char* s : {"auto", "no", "yes", "on", "off", "true", "false", "none", "never", "always"})
+    if (w == s) return true;
+  return false;
+}
+
 // The options that only mean something to --encipher and --decipher.
 std::string transform_option_given(const Options& o) {
   if (o.plain_alphabet) return "--plain-alphabet";
@@ -134,6 +145,7 @@ std::string solving_option_given(const Options& o) {
   if (o.alphabet) return "--alphabet";
   if (o.alphabet_out) return "--alphabet-out";
   if (o.model) return "--model";
+  if (o.word_model) return "--word-model";
   if (o.seed) return "--seed";
   if (o.top_given) return "--top";
   if (o.effort_given) return "--effort";
@@ -159,6 +171,8 @@ std::string solving_option_given(const Options& o) {
 std::string search_option_given(const Options& o) {
   if (o.key_len_given) return "--key-length";
   if (o.alphabet_out) return "--alphabet-out";
+  if (o.word_model) return "--word-model";
+  if (o.word_breaks) return "--word-breaks";
   if (o.seed) return "--seed";
   if (o.threads > 0) return "--threads";
   if (o.top_given) return "--top";
@@ -222,7 +236,7 @@ std::string check_transform(const Options& o, const std::vector<std::string>& op
 std::string empty_name(const Options& o, const std::vector<std::string>& operands) {
   const std::pair<const char*, const std::optional<std::string>*> named[] = {
       {"--alphabet", &o.alphabet}, {"--alphabet-out", &o.alphabet_out}, {"--model", &o.model},
-      {"--model-out", &o.model_out}, {"--report", &o.report}, {"--output", &o.plain},
+      {"--word-model", &o.word_model}, {"--model-out", &o.model_out}, {"--report", &o.report}, {"--output", &o.plain},
       {"--output-dir", &o.output_dir}, {"--plain-alphabet", &o.plain_alphabet}};
   for (const auto& [what, value] : named)
     if (*value && (*value)->empty()) return what;
@@ -264,6 +278,7 @@ std::string check(const Options& o, const std::vector<std::string>& operands) {
     return fill(tr("%1 is only for --encipher and --decipher"), {s});
   if (o.alphabet_letters) return tr("--alphabet-letters is only for --train");
   if (o.language && o.model) return tr("--language and --model both name the model");
+  if (o.word_model && o.word_breaks == false) return tr("--word-model and --word-breaks no exclude each other");
   if (operands.empty()) return tr("missing CIPHER");
   std::size_t from_stdin = 0;
   for (const std::string& c : operands) from_stdin += c == "-";
@@ -416,6 +431,17 @@ ParsedCommandLine parse_command_line(int argc, char** argv) {
         break;
       }
       case opt_crib: o.cribs.emplace_back(arg); break;
+      case opt_word_model: o.word_model = std::string(arg); break;
+      case opt_word_breaks: {
+        // The value may follow as the next word (--word-breaks no), which is then taken when
+        // it is one that only a value of this kind would be, so that a wrong one is told.
+        std::string_view value = optarg ? arg : std::string_view("auto");
+        if (!optarg && optind < argc && is_switch_word(argv[optind])) value = argv[optind++];
+        if (value != "auto" && value != "no")
+          return fail(fill(tr("--word-breaks takes auto or no, not %1"), {in_quotes(value)}));
+        o.word_breaks = value == "auto";
+        break;
+      }
       case 'q': o.quiet = true; break;
       case 'h': r.action = Action::help; return r;
       case 'V': r.action = Action::version; return r;
@@ -529,6 +555,16 @@ std::string help_text() {
       tr("  -s, --seed N           seed of the search (default: drawn, and shown); one\n"
          "                         seed gives one result for any number of threads\n"),
       tr("  -j, --threads N        threads to search with (default: every core)\n"),
+      tr("      --word-breaks auto|no\n"
+         "                         auto (the default): where the text keeps the breaks\n"
+         "                         between its words (not groups of one size), score the\n"
+         "                         plaintext with them by the word model; no: by the\n"
+         "                         letters alone\n"),
+      tr("      --word-model FILE  the model of the letters and the word break to score\n"
+         "                         them with (one of the model's alphabet, as --train\n"
+         "                         --word-breaks makes); default: the bundled one of the\n"
+         "                         language beside the model, such as russian-words.model;\n"
+         "                         none with --model\n"),
       "\n",
       tr("Enciphering and deciphering with a known key (no search):\n"),
       tr("      --encipher         encipher INPUT (default: standard input) with the key\n"
@@ -554,6 +590,9 @@ std::string help_text() {
       tr("Training:\n"),
       tr("      --train            build a model from the TEXT files (cp866 or UTF-8)\n"),
       tr("      --model-out FILE   where --train writes the model ('-': standard output)\n"),
+      tr("      --word-breaks      with --train: a model of the letters and the word break\n"
+         "                         (a run of other characters between two letters), for\n"
+         "                         --word-model\n"),
       tr("      --language L       with --train: the alphabet of the model (ru, ru33, en;\n"
          "                         default ru)\n"),
       tr("      --alphabet-letters S  with --train: a model of the letters S (2 to 40\n"
@@ -575,7 +614,9 @@ std::string help_text() {
          "  7  a file could not be read or written, or the input changed while read,\n"
          "     or the run ran out of memory or threads\n"
          "  8  the plaintext's file in the output folder exists already (see --force)\n"
-         "  9  the time limit ended the search before any search had ended\n"),
+         "  9  the time limit ended the search before any search had ended\n"
+         " 10  the text is not valid UTF-8, and the model's alphabet (not Cyrillic,\n"
+         "     such as English) is read in UTF-8 only\n"),
       tr("Several CIPHERs end with the highest of their statuses. A bad command line,\n"
          "model, key or alphabet stops the run at once; any other failure of one\n"
          "CIPHER is reported and the others go on.\n"),

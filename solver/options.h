@@ -29,6 +29,11 @@ struct Options {
   int max_key_len = 16;
   bool key_len_given = false;
   std::optional<std::string> model;        // --model FILE
+  std::optional<std::string> word_model;   // --word-model FILE: the model of letters and word breaks
+  // --word-breaks auto|no: true (auto) hands the search the text's word breaks, false
+  // (no) the letters alone; nothing when not given (auto for a search; with --train, the
+  // model keeps the texts' word breaks only when given auto).
+  std::optional<bool> word_breaks;
   bool train = false;                      // --train: the operands are texts to learn from
   std::vector<std::string> texts;          // those texts
   std::optional<std::string> model_out;    // --model-out FILE

@@ -45,6 +45,8 @@ struct RunRecord {
   std::string encoding;          // of the input: "utf-8", "cp1251", "koi8-r" or "cp866"
   bool encoding_detected = true; // detected, not given by --encoding
   std::string model;             // the model file used
+  bool word_breaks = false;      // the search scored the text's word breaks with the word model
+  std::string word_model;        // that word model's file (empty when none scored them)
   bool seed_given = false;
   std::uint64_t seed = 0;
   int threads = 1;

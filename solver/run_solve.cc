@@ -219,6 +219,8 @@ struct Run {
   std::vector<std::string> crib_words;  // each crib's letters, UTF-8 capitals
   bool time_limited = false;  // the time limit cut the search
   ngram::Model model;
+  std::string word_model_file;  // the model of letters and word breaks to load; empty: none
+  std::optional<ngram::Model> word_model;  // loaded when the text's breaks are worth scoring
   std::optional<TextLetters> text_letters;  // the model's letters, as the text is read in them
   Input input;
   Scanner scanner{ngram::kMaxSampleLetters};
@@ -317,7 +319,12 @@ std::optional<Status> check_files(Run& run) {
   run.alphabet_out.name = run.alphabet_to_stdout ? std::nullopt : o.alphabet_out;
   run.report.name = run.report_to_stdout ? std::nullopt : o.report;
 
+  // The word model: the one named, else the bundled one of the language (none with --model;
+  // none found is no fault, the letters alone are scored then).
+  if (o.word_breaks.value_or(true))
+    run.word_model_file = o.word_model ? *o.word_model : o.model ? std::string() : find_word_model(language);
   std::vector<NamedFile> outputs, inputs{{"CIPHER", o.cipher}, {"--model", run.model_file}};
+  if (!run.word_model_file.empty()) inputs.push_back({"--word-model", run.word_model_file});
   for (const std::string& c : run.plan.all_inputs)
     if (c != o.cipher) inputs.push_back({"CIPHER", c});
   if (o.alphabet) inputs.push_back({"--alphabet", *o.alphabet});
@@ -383,7 +390,8 @@ std::optional<Status> load_inputs(Run& run) {
     return Status::bad_model;
   }
   if (run.model.word_breaks()) {
-    fail(fill(tr("the model %1 scores word breaks too, which this build does not search with; name a model of letters alone"),
+    fail(fill(tr("the model %1 scores word breaks too; give it with --word-model FILE, and with --model a model of "
+                 "letters alone"),
               {in_quotes(run.model_file)}));
     return Status::bad_model;
   }
@@ -452,6 +460,41 @@ std::optional<Status> read_first_pass(Run& run) {
     fail(input_name + " holds " + std::to_string(letters.letters) + (letters.letters == 1 ? " letter" : " letters") +
              "; breaking the cipher needs at least " + std::to_string(ngram::kMinLetters) + "; nothing written");
     return Status::too_few_letters;
+  }
+  return std::nullopt;
+}
+
+// The word model, for a search of a text whose breaks look like those between words (one
+// named with --word-model is read for any text searched, so that a wrong file is told):
+// a model of the letters and the word break, of the model's alphabet.
+std::optional<Status> load_word_model(Run& run) {
+  const Options& o = run.o;
+  if (run.word_model_file.empty() || !run.search) return std::nullopt;
+  if (!o.word_model && !ngram::uses_word_breaks(run.letters->breaks)) return std::nullopt;
+  const std::string name = in_quotes(run.word_model_file);
+  ngram::Model& m = run.word_model.emplace();
+  if (const ngram::ModelLoad l = ngram::load_model(run.word_model_file, m); l.status != ngram::ModelStatus::ok) {
+    run.word_model.reset();
+    if (l.status == ngram::ModelStatus::missing)
+      fail(fill(tr("cannot read the word model %1: %2"), {name, l.error != 0 ? error_text(l.error) : l.message}));
+    else
+      fail(fill(tr("the word model %1 is damaged: %2"), {name, l.message}));
+    return Status::bad_model;
+  }
+  if (!m.word_breaks()) {
+    run.word_model.reset();
+    fail(fill(tr("the word model %1 is a model of letters alone; a word model scores the word breaks too "
+                 "(--train --word-breaks makes one)"),
+              {name}));
+    return Status::bad_model;
+  }
+  if (m.alphabet() != run.model.alphabet()) {
+    const std::string word_letters = m.letters();
+    run.word_model.reset();
+    fail(fill(tr("the word model %1 has the letters %2, but the model %3 the letters %4; give a word model of the "
+                 "model's letters"),
+              {name, word_letters, in_quotes(run.model_file), run.model.letters()}));
+    return Status::bad_model;
   }
   return std::nullopt;
 }
@@ -544,6 +587,8 @@ std::optional<Status> run_search(Run& run) {
   if (run.alphabet) so.alphabet = engine_alphabet(*run.alphabet);
   so.known_alphabet = run.known_alphabet;
   so.cribs = run.cribs;
+  if (o.word_breaks.value_or(true)) so.word_breaks = run.letters->breaks;
+  if (run.word_model) so.word_model = &*run.word_model;
   so.seed = o.seed.value_or(drawn_seed());
   so.threads = o.threads > 0 ? o.threads : cpu_count();
   so.top = o.top;
@@ -770,6 +815,8 @@ void fill_summary(Run& run) {
   r.encoding = encoding_name(in_enc);
   r.encoding_detected = !o.encoding.has_value();
   r.model = model_file;
+  r.word_breaks = result.word_breaks_used;
+  if (r.word_breaks) r.word_model = run.word_model_file;
   r.seed_given = o.seed.has_value();
   r.seed = so.seed;
   r.threads = so.threads;
@@ -902,7 +949,8 @@ Status solve_one(const Options& o, const SolvePlan& plan, SolveOutcome& out) {
   Run run(o, plan);
   std::optional<Status> failed;
   for (std::optional<Status> (*step)(Run&) : {check_key_word, check_files, load_inputs, read_first_pass,
-                                                check_cribs, open_outputs, run_search, write_second_pass})
+                                                load_word_model, check_cribs, open_outputs, run_search,
+                                                write_second_pass})
     if ((failed = step(run))) break;
   if (!failed) {
     fill_summary(run);

@@ -22,7 +22,11 @@ constexpr Encoding kSingleByte[] = {Encoding::cp866, Encoding::cp1251, Encoding:
 void Scanner::add(LetterScan& s, int index) const {
   ++s.letters;
   ++s.counts[static_cast<std::size_t>(index)];
-  if (s.sample.size() < sample_size_) s.sample.push_back(static_cast<std::uint8_t>(index));
+  if (s.sample.size() < sample_size_) {
+    s.sample.push_back(static_cast<std::uint8_t>(index));
+    s.breaks.push_back(s.gap);
+  }
+  s.gap = false;
 }
 
 void Scanner::feed(const unsigned char* p, std::size_t n) {
@@ -37,6 +41,7 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
       ReadingFit& f = fits_[s];
       const LetterCase l = (*tables[k])[b];
       if (l.index < 0) {
+        skip(scans_[s]);
         if (b >= 0x80) ++f.foreign;
         f.after_small = false;
         continue;
@@ -51,14 +56,19 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
     splitter_.feed(b, [this](const unsigned char*, int, long c) {
       if (c >= 0x400 && c <= 0x4FF) cyrillic_ = true;
       if (c < 0) ++malformed_;
-      const LetterCase u = letters_->of(c);
-      if (u.index >= 0) add(scans_[slot(Encoding::utf8)], u.index);
+      const LetterCase u = c < 0 ? LetterCase{} : letters_->of(c);
+      LetterScan& s = scans_[slot(Encoding::utf8)];
+      if (u.index >= 0) add(s, u.index);
+      else skip(s);
     });
   }
 }
 
 void Scanner::finish() {
-  splitter_.finish([this](const unsigned char*, int, long) { ++malformed_; });
+  splitter_.finish([this](const unsigned char*, int, long) {
+    ++malformed_;
+    skip(scans_[slot(Encoding::utf8)]);
+  });
 }
 
 Encoding Scanner::detected() const {

@@ -24,7 +24,12 @@ using Counts = std::array<std::uint64_t, kMaxAlphabet>;
 struct LetterScan {
   std::uint64_t letters = 0;          // letters in the whole text
   std::vector<std::uint8_t> sample;   // the first of them, up to the sample size
+  // Where the sample's words break: breaks[i] is true when characters other than letters
+  // (blanks, line ends, punctuation, digits, bytes of no letter) stand between sample
+  // letters i - 1 and i; false for letter 0. One entry a letter of `sample`.
+  std::vector<bool> breaks;
   Counts counts{};                    // how often each letter occurs in the whole text
+  bool gap = false;                   // a character that is no letter came since the last letter
 };
 
 // How well a single-byte encoding reads a text: bytes above 0x7F that are no letter in
@@ -66,6 +71,7 @@ class Scanner {
  private:
   static std::size_t slot(Encoding e) { return static_cast<std::size_t>(e); }
   void add(LetterScan& s, int index) const;
+  static void skip(LetterScan& s) { s.gap = s.letters > 0; }
   std::size_t sample_size_;
   const TextLetters* letters_;
   std::array<LetterScan, 4> scans_;

@@ -130,6 +130,7 @@ std::string summary_text(const Summary& s) {
                       : tr("score:      %1 nats a letter (text of the model's language %2, random letters %3)"),
             {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
+  if (r.word_breaks) t += fill(tr("word breaks: scored with the word model %1"), {r.word_model}) + "\n";
   const std::string bar = fixed(s.threshold, 3);
   if (r.confident)
     t += fill(r.russian ? tr("verdict:    looks like Russian (%1 needed at this length)")
@@ -228,6 +229,7 @@ nlohmann::ordered_json summary_json(const Summary& s) {
       {"output", {{"plain", s.plain.empty() ? json(nullptr) : json(s.plain)},
                   {"encoding", encoding_name(s.output_encoding)}}},
       {"model", {{"file", r.model}, {"typical_russian", r.typical_russian}, {"typical_random", r.typical_random}}},
+      {"word_breaks", r.word_breaks},
       {"seed", r.seed},
       {"seed_given", r.seed_given},
       {"threads", r.threads},

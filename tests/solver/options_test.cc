@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,14 @@ TEST(OptionsTest, UsageErrors) {
       {{"--train", "--model-out", "m", "-k", "АБ", "t"}, "--key has no meaning with --train"},
       {{"--train", "--model-out", "m", "t", ""}, "TEXT is an empty file name"},
       {{"--model-out", "m", "c"}, "--model-out is only for --train"},
+      {{"--word-breaks", "yes", "c"}, "--word-breaks takes auto or no, not 'yes'"},
+      {{"--word-breaks=maybe", "c"}, "--word-breaks takes auto or no, not 'maybe'"},
+      {{"--word-breaks=", "c"}, "--word-breaks takes auto or no, not ''"},
+      {{"--word-breaks", "no", "--word-model", "w", "c"}, "--word-model and --word-breaks no exclude each other"},
+      {{"--word-model", "", "c"}, "--word-model is an empty file name"},
+      {{"--train", "--model-out", "m", "--word-model", "w", "t"}, "--word-model has no meaning with --train"},
+      {{"--encipher", "-k", "АБ", "--word-breaks", "no"}, "--word-breaks has no meaning with --encipher"},
+      {{"--decipher", "-k", "АБ", "--word-model", "w"}, "--word-model has no meaning with --decipher"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);
@@ -137,6 +146,34 @@ TEST(OptionsTest, ChoicesGiven) {
   EXPECT_FALSE(r.options.plain.has_value());
   EXPECT_EQ(r.options.min_key_len, 1);
   EXPECT_EQ(r.options.max_key_len, 16);
+
+  // --word-breaks takes its value joined or as the next word; alone it is auto.
+  const struct {
+    std::vector<std::string> args;
+    std::optional<bool> breaks;
+    std::vector<std::string> ciphers;
+  } breaks_cases[] = {
+      {{"c"}, std::nullopt, {"c"}},
+      {{"--word-breaks", "no", "c"}, false, {"c"}},
+      {{"--word-breaks=no", "c"}, false, {"c"}},
+      {{"c", "--word-breaks", "auto", "d"}, true, {"c", "d"}},
+      {{"--word-breaks", "c"}, true, {"c"}},
+      {{"c", "--word-breaks"}, true, {"c"}},
+      {{"--word-breaks", "./no"}, true, {"./no"}},
+  };
+  for (const auto& c : breaks_cases) {
+    r = parse(c.args);
+    ASSERT_EQ(r.action, Action::run) << r.error;
+    EXPECT_EQ(r.options.word_breaks, c.breaks) << c.args.front();
+    EXPECT_EQ(r.options.ciphers, c.ciphers) << c.args.front();
+  }
+  r = parse({"--word-model", "w.model", "--model", "m.model", "c"});
+  ASSERT_EQ(r.action, Action::run) << r.error;
+  EXPECT_EQ(r.options.word_model, "w.model");
+  r = parse({"--train", "--word-breaks", "--model-out", "m", "t"});
+  ASSERT_EQ(r.action, Action::run) << r.error;
+  EXPECT_EQ(r.options.word_breaks, true);
+  EXPECT_EQ(r.options.texts, std::vector<std::string>{"t"});
 
   EXPECT_EQ(parse({"--help", "--bogus"}).action, Action::help);
   EXPECT_EQ(parse({"-V"}).action, Action::version);
