@@ -19,14 +19,15 @@ constexpr Encoding kSingleByte[] = {Encoding::cp866, Encoding::cp1251, Encoding:
 
 }  // namespace
 
-void Scanner::add(LetterScan& s, int index) const {
+void Scanner::add(std::size_t at, int index) {
+  LetterScan& s = scans_[at];
   ++s.letters;
   ++s.counts[static_cast<std::size_t>(index)];
   if (s.sample.size() < sample_size_) {
     s.sample.push_back(static_cast<std::uint8_t>(index));
-    s.breaks.push_back(s.gap);
+    s.breaks.push_back(gaps_[at]);
   }
-  s.gap = false;
+  gaps_[at] = false;
 }
 
 void Scanner::feed(const unsigned char* p, std::size_t n) {
@@ -41,12 +42,12 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
       ReadingFit& f = fits_[s];
       const LetterCase l = (*tables[k])[b];
       if (l.index < 0) {
-        skip(scans_[s]);
+        skip(s);
         if (b >= 0x80) ++f.foreign;
         f.after_small = false;
         continue;
       }
-      add(scans_[s], l.index);
+      add(s, l.index);
       if (l.upper) {
         ++f.capitals;
         if (f.after_small) ++f.case_breaks;
@@ -57,9 +58,8 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
       if (c >= 0x400 && c <= 0x4FF) cyrillic_ = true;
       if (c < 0) ++malformed_;
       const LetterCase u = c < 0 ? LetterCase{} : letters_->of(c);
-      LetterScan& s = scans_[slot(Encoding::utf8)];
-      if (u.index >= 0) add(s, u.index);
-      else skip(s);
+      if (u.index >= 0) add(slot(Encoding::utf8), u.index);
+      else skip(slot(Encoding::utf8));
     });
   }
 }
@@ -67,7 +67,7 @@ void Scanner::feed(const unsigned char* p, std::size_t n) {
 void Scanner::finish() {
   splitter_.finish([this](const unsigned char*, int, long) {
     ++malformed_;
-    skip(scans_[slot(Encoding::utf8)]);
+    skip(slot(Encoding::utf8));
   });
 }
 

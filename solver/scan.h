@@ -29,7 +29,6 @@ struct LetterScan {
   // letters i - 1 and i; false for letter 0. One entry a letter of `sample`.
   std::vector<bool> breaks;
   Counts counts{};                    // how often each letter occurs in the whole text
-  bool gap = false;                   // a character that is no letter came since the last letter
 };
 
 // How well a single-byte encoding reads a text: bytes above 0x7F that are no letter in
@@ -70,12 +69,14 @@ class Scanner {
 
  private:
   static std::size_t slot(Encoding e) { return static_cast<std::size_t>(e); }
-  void add(LetterScan& s, int index) const;
-  static void skip(LetterScan& s) { s.gap = s.letters > 0; }
+  // A letter of the reading in slot `at`, and a character of it that is no letter.
+  void add(std::size_t at, int index);
+  void skip(std::size_t at) { gaps_[at] = scans_[at].letters > 0; }
   std::size_t sample_size_;
   const TextLetters* letters_;
   std::array<LetterScan, 4> scans_;
   std::array<ReadingFit, 4> fits_;
+  std::array<bool, 4> gaps_{};  // per reading: a character that is no letter since its last letter
   Utf8Splitter splitter_;
   bool cyrillic_ = false;
   std::uint64_t malformed_ = 0;  // malformed UTF-8 sequences

@@ -14,6 +14,7 @@
 #include "base/letter_code.h"
 #include "ngram/english_prose.h"
 #include "ngram/model.h"
+#include "ngram/prose.h"
 #include "solver/scan.h"
 #include "solver_helpers.h"
 
@@ -173,6 +174,32 @@ TEST_F(WordBreaksRun, TheBundledWordModelIsReadOnlyWhereTheBreaksAreWorthIt) {
     EXPECT_EQ(r.err.find("word breaks:"), std::string::npos) << r.err;
     const std::string back = read_file("back.txt");
     EXPECT_GE(share_right(capitals_of(back), capitals_of(fold_yo(plain))), 0.95) << back;
+  }
+}
+
+// Each language's bundled word model is the one beside its model, <name>-words.model: a
+// damaged one there is read (and refused) for a text of that language with breaks.
+TEST_F(WordBreaksRun, EachLanguageLooksForItsOwnWordModel) {
+  write_file("english.txt", std::string(ngram::test::kEnglishProse.substr(0, 600)));
+  write_file("russian.txt", std::string(ngram::test::kProse.substr(0, 900)));
+  const struct {
+    const char* language;
+    const char* model;
+    const char* word_model;
+    const char* text;
+  } cases[] = {
+      {"ru33", "russian33.model", "russian33-words.model", "russian.txt"},
+      {"en", "english.model", "english-words.model", "english.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::filesystem::copy_file(bundled(c.model), std::string("data/") + c.model);
+    write_damaged_word_model(std::string("data/") + c.word_model);
+    const RunResult r = run_with_data({"--language", c.language, c.text, "-o", "back.txt"});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("the word model '" + data_dir + "/" + c.word_model + "' is damaged"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file("back.txt"), "old");
   }
 }
 
