@@ -258,10 +258,9 @@ TEST_F(WordBreaksRun, TrainingKeepsTheBreaksAndTheWordModelTakesTheModel) {
   EXPECT_EQ(capitals_of(read_file("back.txt")).size(), 300u);
 }
 
-// What the user sees once the search scores the breaks (SolveResult::word_breaks_used):
+// What the user sees when the search scored the breaks (SolveResult::word_breaks_used):
 // the summary's line and "word_breaks" true; the letters alone with --word-breaks no.
-// Enable when the search scores them.
-TEST_F(WordBreaksRun, DISABLED_TheSummaryAndTheJsonSayWhenTheBreaksWereScored) {
+TEST_F(WordBreaksRun, TheSummaryAndTheJsonSayWhenTheBreaksWereScored) {
   std::filesystem::copy_file(bundled("russian-words.model"), "data/russian-words.model");
   for (const bool scored : {true, false}) {
     SCOPED_TRACE(scored ? "auto" : "no");
