@@ -35,6 +35,11 @@ namespace {
 // for the progress (the finalists' annealing takes the rest).
 constexpr double kStartsShare = 1.0 / 3;
 
+// Samples of fewer letters than this are short: their key words are judged by a short
+// substitution search each, and each finalist is searched as a substitution too. Longer
+// ones are settled without, and these would only cost them time.
+constexpr std::size_t kShortSampleLetters = 400;
+
 // How many times its planned restarts a search with the key given may run while its
 // restarts do not agree on the best.
 constexpr int kUnsureShare = 4;
@@ -130,10 +135,10 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
   p.judged = std::max(p.finalists, int((per_column >= 400 ? 8 : 48) * effort));
   p.repaired = per_column >= 150 ? 0 : std::max(1, int(2 * effort + 0.5));
   p.word_keys = std::max(200, int(3000 * effort));
-  p.word_searched = std::max(20, int(100 * effort));
-  // Short columns: each finalist's alphabet is searched again under its key as a
-  // substitution, the key letters moving too.
-  p.substitution_finish = per_column < 150;
+  if (letters < kShortSampleLetters) p.word_searched = std::max(20, int(100 * effort));
+  // Short columns of a short text: each finalist is searched again as a substitution,
+  // its key letters moving too.
+  p.substitution_finish = per_column < 150 && letters < kShortSampleLetters;
   p.word_climbs = std::max(20, int(200 * effort));
   // About 40 moves a letter, fewer for long samples, whose first decipherment is close.
   const double steps = letters >= 2000 ? 20000.0 : std::clamp(40.0 * double(letters), 10000.0, 40000.0);

@@ -3,7 +3,9 @@
 // "2-5" unless given), broken by solve() with the key length not given and the key words
 // offered, once scoring the word breaks with DATA_DIR/russian-words.model and once with the
 // letters alone. Prints per length the texts that come out 90% right each way and the
-// median seconds. Env TEXTS (8), SEED (1), THREADS (2), KEYS ("2-5"), RANDOM_KEYS (0: words).
+// median seconds. Env TEXTS (8), SEED (1), THREADS (2), KEYS ("2-5"), RANDOM_KEYS (0: words), EFFORT (1),
+// VERBOSE (each text to the error stream), RANKS and BEAM (where the true key stands among
+// the key words' ranking and in the beams of that width).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -166,6 +168,7 @@ int main(int argc, char** argv) {
         SolveOptions o;
         o.seed = 1;
         o.threads = threads;
+        if (const char* e = std::getenv("EFFORT")) o.effort = std::atof(e);
         o.key_words = [&](int l) {
           std::vector<std::vector<int>> out;
           if (l < 1 || l > 16) return out;
