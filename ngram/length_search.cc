@@ -38,7 +38,7 @@ constexpr double kStartsShare = 1.0 / 3;
 // Samples of fewer letters than this are short: their key words are judged by a short
 // substitution search each, and each finalist is searched as a substitution too. Longer
 // ones are settled without, and these would only cost them time.
-constexpr std::size_t kShortSampleLetters = 400;
+constexpr std::size_t kShortSampleLetters = 250;
 
 // How many times its planned restarts a search with the key given may run while its
 // restarts do not agree on the best.
