@@ -34,7 +34,9 @@ struct Launch {
                                             // not its controlling one, so it can be stopped
   unsigned short columns = 0;               // on a terminal: its width (0: as it comes)
   std::vector<int> closed;                  // standard descriptors it starts without
-  std::chrono::seconds limit{60};           // killed when it runs longer
+  // Killed when it runs longer: a net for a hang, well above what a search of the tests
+  // takes in the sanitizer build, which runs them several times slower.
+  std::chrono::seconds limit{180};
 };
 
 struct RunResult {

@@ -36,8 +36,9 @@ class GivensTest : public ::testing::Test {
     write_file("cipher.txt", c.cipher);
   }
 
-  // Breaks the short cipher at key length 6 with the extra arguments: the status, the
-  // share of letters right, and the JSON summary.
+  // Breaks the short cipher at key length 6 with the extra arguments, by its letters
+  // alone (what the givens add to the letter statistics is what is tested here): the
+  // status, the share of letters right, and the JSON summary.
   struct Outcome {
     int status = -1;
     double right = 0;
@@ -45,7 +46,8 @@ class GivensTest : public ::testing::Test {
     std::string err;
   };
   Outcome run(const std::vector<std::string>& extra) {
-    std::vector<std::string> args{"--seed", "5", "-j", "2", "--key-length", "6", "--json", "--alphabet-out", "alph.txt"};
+    std::vector<std::string> args{"--seed", "5", "-j", "2", "--key-length", "6", "--word-breaks", "no",
+                                  "--json", "--alphabet-out", "alph.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"cipher.txt", "-o", "plain.txt"});
     const RunResult r = solve(args);
