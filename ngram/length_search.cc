@@ -187,7 +187,7 @@ std::vector<LengthSearch::Start> LengthSearch::starts() const {
     words.kicks = plan_.word_kicks;
     words.seed = seed_ ^ 0x574F5244ull;
     for (WordKey& w : word_keys(space_, *givens_.words, words, threads_))
-      fitted.push_back({std::move(w.key), w.pos, w.pairs});
+      fitted.push_back({std::move(w.key), w.pos, w.rank});
   } else {
     fitted = beam_starts();
   }

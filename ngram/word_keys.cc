@@ -79,12 +79,12 @@ std::vector<WordKey> searched_keys(const SearchSpace& space, const KeyTable& key
     Rng rng(plan.seed, by_fit[at]);
     const Decipherment d = search_substitution(Decipherment(space, w.key, pos[at]), {plan.kicks, 3}, rng);
     w.pos = d.pos();
-    w.pairs = d.value();
+    w.rank = d.value();
   });
   // Best first; ties in the order of the climb.
   std::vector<std::size_t> order(out.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return out[a].pairs > out[b].pairs; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return out[a].rank > out[b].rank; });
   std::vector<WordKey> ranked;
   for (const std::size_t i : order) ranked.push_back(std::move(out[i]));
   return ranked;
@@ -155,7 +155,7 @@ std::vector<WordKey> word_keys(const SearchSpace& space, const std::vector<std::
     BigramFit f(space, w.key, pos[at], all);
     f.climb();
     w.pos = f.pos();
-    w.pairs = f.sum();
+    w.rank = f.sum();
   });
   return out;
 }

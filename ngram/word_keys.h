@@ -15,7 +15,7 @@ namespace morvane::ngram {
 struct WordKey {
   std::vector<int> key;     // one letter per column, column 0 = 0 (the word's letters less its first)
   Positions pos{};          // the alphabet climbed by pairs, or searched (WordKeyPlan::searched)
-  std::int64_t pairs = 0;   // what the keys are ranked by: the bigram score of the decipherment,
+  std::int64_t rank = 0;    // what the keys are ranked by: the bigram score of the decipherment,
                             // or its value as the search sees it (Decipherment::value()), units
 };
 

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         for (std::size_t j = 0; j < key.size(); ++j) rel[j] = (key[j] - key[0] + kLetters) % kLetters;
         int rank = -1, better = 0;
         for (std::size_t i = 0; i < got.size(); ++i) if (got[i].key == rel) rank = int(i);
-        if (rank >= 0) for (const auto& g : got) better += g.pairs > got[std::size_t(rank)].pairs;
+        if (rank >= 0) for (const auto& g : got) better += g.rank > got[std::size_t(rank)].rank;
         {
           SolveOptions wo;
           wo.word_model = &words_model;

@@ -212,7 +212,7 @@ TEST(WordKeys, TheKeyWordComesFirstWithItsAlphabet) {
   ASSERT_EQ(two.size(), one.size());
   for (std::size_t i = 0; i < one.size(); ++i) {
     EXPECT_EQ(two[i].key, one[i].key);
-    EXPECT_EQ(two[i].pairs, one[i].pairs);
+    EXPECT_EQ(two[i].rank, one[i].rank);
   }
   // Words of other lengths only: nothing.
   EXPECT_TRUE(word_keys(space, {{1, 2, 3}, std::vector<int>(12, 1)}, 100, 10, 2).empty());
