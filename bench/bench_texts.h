@@ -34,6 +34,22 @@ inline ngram::Letters letters_of(const std::string& bytes) {
   return out;
 }
 
+// The word breaks of letters_of(bytes): one a letter, true where other bytes stand
+// between it and the letter before (false for the first).
+inline std::vector<bool> breaks_of(const std::string& bytes) {
+  std::vector<bool> out;
+  bool gap = false;
+  for (unsigned char b : bytes) {
+    if (b < 0x80 || b > 0x9F) {
+      gap = !out.empty();
+      continue;
+    }
+    out.push_back(gap);
+    gap = false;
+  }
+  return out;
+}
+
 // The words of the dictionary `dicts`/`len`. that are `len` capitals, as they stand.
 inline std::vector<std::string> words_of(const std::string& dicts, int len, const char* program) {
   std::vector<std::string> out;

@@ -25,6 +25,12 @@ std::optional<WordStream> word_stream(const Model& model, const SolveOptions& op
   return s;
 }
 
+Letters stream_of(const WordStream& words, const Letters& plain) {
+  Letters out = words.stream;
+  for (std::size_t i = 0; i < plain.size() && i < words.at.size(); ++i) out[std::size_t(words.at[i])] = plain[i];
+  return out;
+}
+
 SearchSpace::SearchSpace(const Model& m, const Letters& c, int len, const Knowns* knowns, const WordStream* w)
     : model(m), table(m.table(kOrder).data()), n(m.alphabet_size()), cipher(c), key_len(len),
       column_counts(len, PerLetter<int>{}), column_cribs(std::size_t(len)),

@@ -71,6 +71,9 @@ struct WordStream {
 // else none.
 std::optional<WordStream> word_stream(const Model& model, const SolveOptions& options, std::size_t letters);
 
+// The stream of `words` with the letters of `plain` (a decipherment of its sample) in place.
+Letters stream_of(const WordStream& words, const Letters& plain);
+
 // The sample, its occurrences by cipher letter, and one key length: what every search at
 // that length shares (read-only). With `words`, the searches maximise the score of the
 // plaintext with its breaks (Decipherment::value()); the sums they report stay those of

@@ -116,12 +116,12 @@ struct PerLength {
 // One run of solve(): the sample, the options, and what the searches found so far.
 class Solving {
  public:
-  Solving(const Model& model, const Letters& sample, const SolveOptions& options, KeyLengths range,
-          Clock::time_point started, SolveResult& result)
+  Solving(const Model& model, const Letters& sample, const SolveOptions& options, const WordStream* words,
+          KeyLengths range, Clock::time_point started, SolveResult& result)
       : model_(model), sample_(sample), options_(options), lo_(range.lo), result_(result), started_(started),
         effort_(std::clamp(options.effort, 0.05, 20.0)), threads_(std::max(1, options.threads)),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
-        solved_(solved_units(model, sample.size())), words_(word_stream(model, options, sample.size())) {
+        solved_(solved_units(model, sample.size())), words_(words) {
     if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet, model.alphabet_size());
     else if (options.known_alphabet) knowns_.position = options.known_alphabet->at;
     knowns_.cribs = options.cribs;
@@ -190,7 +190,7 @@ class Solving {
   // those planned, from 1).
   void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
     const int len = at.len;
-    const SearchSpace space(model_, sample_, len, &knowns_, words_ ? &*words_ : nullptr);
+    const SearchSpace space(model_, sample_, len, &knowns_, words_);
     const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
     LengthProgress hear;
     if (options_.progress) {
@@ -248,7 +248,7 @@ class Solving {
   const int threads_;
   const double windows_;  // the full-context windows of the sample
   const double solved_;   // the search's "looks solved", units a window
-  const std::optional<WordStream> words_;  // the word breaks the searches score
+  const WordStream* words_;  // the word breaks the searches score, when they do
   std::optional<Positions> given_alphabet_;
   Knowns knowns_;
   double planned_ = 0;     // the effort of all the searches planned
@@ -429,8 +429,9 @@ std::vector<long> crib_places_found(const Letters& sample, const Candidate& best
 // best: at each place it may stand, a narrow beam of keys with the crib placed there, the
 // places ranked by the letter pairs of the best key; a full search at the first few,
 // added to the searches done, at the key length of the best search so far.
-void try_crib_places(const Model& model, const Letters& sample, const SolveOptions& placed, Clock::time_point started,
-                     SolveResult& result, std::vector<PerLength>& done, const std::vector<Crib>& unplaced) {
+void try_crib_places(const Model& model, const Letters& sample, const SolveOptions& placed, const WordStream* words,
+                     Clock::time_point started, SolveResult& result, std::vector<PerLength>& done,
+                     const std::vector<Crib>& unplaced) {
   const double charge = std::log(double(model.alphabet_size()));
   const auto lead = std::max_element(done.begin(), done.end(), [charge](const PerLength& a, const PerLength& b) {
     return double(a.found.value) / kUnitsPerNat - charge * a.key_len <
@@ -462,7 +463,8 @@ void try_crib_places(const Model& model, const Letters& sample, const SolveOptio
       at.progress = {};
       at.key_words = {};
       KeyLengths only{len, len};
-      for (PerLength& p : Solving(model, sample, at, only, started, result).search({len})) done.push_back(std::move(p));
+      for (PerLength& p : Solving(model, sample, at, words, only, started, result).search({len}))
+        done.push_back(std::move(p));
     }
   }
 }
@@ -492,16 +494,16 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   placed.cribs.clear();
   for (const Crib& c : options.cribs)
     if (c.at >= 0) placed.cribs.push_back(c);
-  std::vector<PerLength> done = Solving(model, sample, placed, *range, started, result).search(lengths);
+  const std::optional<WordStream> words = word_stream(model, options, sample.size());
+  const WordStream* scored = words ? &*words : nullptr;
+  result.word_breaks_used = scored != nullptr;
+  std::vector<PerLength> done = Solving(model, sample, placed, scored, *range, started, result).search(lengths);
   if (!done.empty() && placed.cribs.size() < options.cribs.size())
-    try_crib_places(model, sample, placed, started, result, done, unplaced_cribs(options.cribs));
+    try_crib_places(model, sample, placed, scored, started, result, done, unplaced_cribs(options.cribs));
   if (options.stop && options.stop->load()) result.status = SolveStatus::stopped;
   if (done.empty()) return result;
 
   // Every search judged by every crib, wherever it may stand.
-  const std::optional<WordStream> words = word_stream(model, options, sample.size());
-  const WordStream* scored = words ? &*words : nullptr;
-  result.word_breaks_used = scored != nullptr;
   Knowns knowns;
   if (!options.alphabet && options.known_alphabet) knowns.position = options.known_alphabet->at;
   knowns.cribs = options.cribs;
@@ -513,6 +515,9 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
   result.top =
       ranked_candidates(model, sample, knowns, scored, done, options.top, range->lo, !options.key, !options.alphabet);
   result.best = result.top.front();
+  if (scored)
+    result.word_score =
+        options.word_model->score(stream_of(*scored, decipher(sample, result.best.key, result.best.alphabet, model.alphabet_size())));
   result.degenerate = degeneracy(model, sample, result.ic, result.best.score);
   note_agreement(sample, done.front().found, result);
   if (!options.alphabet) measure_confidence(model, sample, knowns, done.front().found.pos, result);

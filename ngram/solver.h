@@ -272,6 +272,9 @@ struct SolveResult {
   std::vector<long> crib_found;
   // The search scored the word breaks (SolveOptions::word_breaks) with the word model.
   bool word_breaks_used = false;
+  // When it did: the word model's mean log-probability a symbol (nats, Model::score) of
+  // best's decipherment with its breaks, letters and breaks alike.
+  double word_score = 0;
   std::size_t letters_used = 0;                // letters of the sample searched
   double elapsed = 0;                          // seconds the search took
 };

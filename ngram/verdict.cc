@@ -49,6 +49,20 @@ constexpr double kKeywordMargin = 0.2;
 // fortunes-ru under a key of 14 deciphered to nonsense 2.99 nats a letter above random).
 constexpr std::size_t kWordAlphabetLettersPerKeyLetter = 6;
 
+// With the word breaks scored, the same bar on the word score's lift over the word model's
+// random figure (nats a symbol). Measured by bench/verdict --word-model (seeds 1-8: 200
+// fortunes-ru slices of 60 to 300 letters with their breaks, 50 texts of uniform random
+// letters under the breaks of a prose slice, 10 of repeated phrases): the best wrong
+// answer or random text rose above the random figure by 3.61 at 60 letters, 3.05 at 80,
+// 2.80 at 100, 2.50 at 120, 2.08 at 150, 1.92 at 200 and 1.24 at 300; the right ones by
+// at least 3.71 (but for one of 4.1 letters in 60), 3.71, 3.62, 3.46, 3.47, 3.23 and 3.53.
+// The bar: 1.15 times random_fit() and 0.25 more (4.05 at 60, 3.42 at 80, 3.13 at 100),
+// never under 2.8; a best that no other restart met must stand 3.2 above random.
+constexpr double kWordConfirmFloor = 2.8;
+constexpr double kWordConfirmFitShare = 1.15;
+constexpr double kWordConfirmFitMargin = 0.25;
+constexpr double kWordUnagreedFloor = 3.2;
+
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
 // share right rose from 0.10 at 0.6-0.7 of the confirming lift through 0.17 at 0.7-0.8
@@ -135,6 +149,11 @@ double confirm_threshold(double random, std::size_t letters, bool key_given, boo
   return random + std::max(kConfirmFloor, kConfirmFitShare * fit + kConfirmFitMargin);
 }
 
+double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given) {
+  const double fit = random_fit(letters, key_given, alphabet_given);
+  return word_random + std::max(kWordConfirmFloor, kWordConfirmFitShare * fit + kWordConfirmFitMargin);
+}
+
 Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options) {
   Verdict v;
   if (result.status != SolveStatus::ok || result.best.key_len == 0) return v;
@@ -163,8 +182,17 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   const double margin_needed = from_words ? kKeywordMargin : kSettledMargin;
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
                        (result.margin && *result.margin >= margin_needed);
-  if (result.restarts > 2 && result.agreeing < 2) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
-  const double lift = result.best.score - random, bar = v.threshold - random;
+  const bool unagreed = result.restarts > 2 && result.agreeing < 2;
+  if (unagreed) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
+  double lift = result.best.score - random, bar = v.threshold - random;
+  if (result.word_breaks_used && options.word_model && !options.word_model->empty()) {
+    const double word_random = options.word_model->typical_random();
+    v.on_words = true;
+    v.word_threshold = word_confirm_threshold(word_random, result.letters_used, bool(options.key), alphabets_known);
+    if (unagreed || from_words) v.word_threshold = std::max(v.word_threshold, word_random + kWordUnagreedFloor);
+    lift = result.word_score - word_random;
+    bar = v.word_threshold - word_random;
+  }
   v.confirmed = lift >= bar && settled;
   v.why = v.confirmed ? VerdictWhy::confirmed : lift >= bar ? VerdictWhy::disagreeing : VerdictWhy::low_score;
   v.share_right = estimated_share(lift / bar, settled);

@@ -25,18 +25,30 @@ enum class VerdictWhy {
 struct Verdict {
   bool confirmed = false;
   double share_right = 0;  // estimated share of the letters deciphered right, 0..1
-  double threshold = 0;    // the score a letter (Model::score, nats) the result had to reach
+  double threshold = 0;    // the score a letter (Model::score, nats) the letters alone must reach
   VerdictWhy why = VerdictWhy::not_searched;
+  // Judged by the score of the plaintext with its word breaks (SolveResult::word_score),
+  // which had to reach word_threshold (nats a symbol of the word model), in place of the
+  // letters' score and `threshold`.
+  bool on_words = false;
+  double word_threshold = 0;
 };
 
 // The score a letter (Model::score, nats) that a result of `letters` letters must reach
 // to be confirmed: clear of what wrong answers and random letters were measured to reach.
 double confirm_threshold(double random, std::size_t letters, bool key_given, bool alphabet_given);
 
+// The score a symbol (the word model's Model::score, nats) that a result of `letters`
+// letters scored with its word breaks must reach to be confirmed, `word_random` the word
+// model's random figure.
+double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given);
+
 // Whether the best decipherment of `result` is right, judged from figures that wrong
 // answers and uniform random letters were measured to reach (bench/verdict). A cipher
 // whose alphabets are both straight (result.best.cipher) is judged as one whose alphabet
-// was given: only its key was searched (bench/family).
+// was given: only its key was searched (bench/family). A result whose search scored the
+// word breaks (SolveResult::word_breaks_used, options.word_model) is judged by its score
+// with the breaks, far more telling on short texts.
 Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options);
 
 // The short code of a verdict's reason ("confirmed", "low_score", ...), for JSON and tables.

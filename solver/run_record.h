@@ -47,6 +47,13 @@ struct RunRecord {
   std::string model;             // the model file used
   bool word_breaks = false;      // the search scored the text's word breaks with the word model
   std::string word_model;        // that word model's file (empty when none scored them)
+  // The verdict judged the decipherment by its score with the word breaks (nats a symbol
+  // of the word model) against word_threshold, in place of the letters' score.
+  bool judged_on_words = false;
+  double word_score = 0;
+  double word_threshold = 0;
+  double word_typical_russian = 0;  // the word model's figures, nats a symbol
+  double word_typical_random = 0;
   bool seed_given = false;
   std::uint64_t seed = 0;
   int threads = 1;

@@ -817,6 +817,13 @@ void fill_summary(Run& run) {
   r.model = model_file;
   r.word_breaks = result.word_breaks_used;
   if (r.word_breaks) r.word_model = run.word_model_file;
+  r.judged_on_words = run.verdict.on_words;
+  r.word_score = result.word_score;
+  r.word_threshold = run.verdict.word_threshold;
+  if (run.word_model) {
+    r.word_typical_russian = run.word_model->typical_russian();
+    r.word_typical_random = run.word_model->typical_random();
+  }
   r.seed_given = o.seed.has_value();
   r.seed = so.seed;
   r.threads = so.threads;

@@ -131,7 +131,12 @@ std::string summary_text(const Summary& s) {
             {fixed(r.score, 3), fixed(r.typical_russian, 3), fixed(r.typical_random, 3)}) +
        "\n";
   if (r.word_breaks) t += fill(tr("word breaks: scored with the word model %1"), {r.word_model}) + "\n";
-  const std::string bar = fixed(s.threshold, 3);
+  if (r.judged_on_words)
+    t += fill(tr("with breaks: %1 nats a symbol (the word model's text %2, random letters %3)"),
+              {fixed(r.word_score, 3), fixed(r.word_typical_russian, 3), fixed(r.word_typical_random, 3)}) +
+         "\n";
+  // A verdict on the score with the word breaks names its bar in the word model's nats.
+  const std::string bar = r.judged_on_words ? fill(tr("%1 with breaks"), {fixed(r.word_threshold, 3)}) : fixed(s.threshold, 3);
   if (r.confident)
     t += fill(r.russian ? tr("verdict:    looks like Russian (%1 needed at this length)")
                         : tr("verdict:    looks like the model's language (%1 needed at this length)"),
@@ -230,6 +235,8 @@ nlohmann::ordered_json summary_json(const Summary& s) {
                   {"encoding", encoding_name(s.output_encoding)}}},
       {"model", {{"file", r.model}, {"typical_russian", r.typical_russian}, {"typical_random", r.typical_random}}},
       {"word_breaks", r.word_breaks},
+      {"word_score", r.judged_on_words ? json(r.word_score) : json(nullptr)},
+      {"word_threshold", r.judged_on_words ? json(r.word_threshold) : json(nullptr)},
       {"seed", r.seed},
       {"seed_given", r.seed_given},
       {"threads", r.threads},

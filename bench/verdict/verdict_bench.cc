@@ -13,6 +13,8 @@
 //   --cell K,N,L,C  instead of the plan: C cases of kind K (prose, prose+key, prose+alph,
 //                   random, random+key, random+alph, repeated), N letters, key length L
 //                   (0: drawn from 1..15); may be repeated
+//   --word-model F  keep the prose's word breaks (random letters get those of a prose
+//                   slice) and let the search score them with the word model F
 //   --quick         a few short cases, for a smoke run
 #include <getopt.h>
 
@@ -31,6 +33,7 @@
 #include "bench/bench_texts.h"
 #include "ngram/model.h"
 #include "ngram/rng.h"
+#include "ngram/search.h"
 #include "ngram/solver.h"
 #include "ngram/verdict.h"
 
@@ -93,34 +96,51 @@ struct Case {
 struct Row {
   Case c{};
   int found_len = 0;
-  double score = 0, truth = 0, margin = -1, right = 0, secs = 0, min_conf = 0;
+  double score = 0, truth = 0, margin = -1, right = 0, secs = 0, min_conf = 0, word = 0, word_truth = 0;
+  bool breaks = false;
   int restarts = 0, agreeing = 0;
   ng::Verdict verdict;
 };
 
 Alphabet random_alphabet(Rng& rng) {
-  Alphabet a;
+  Alphabet a{};
   for (int i = 0; i < morvane::kLetters; ++i) a[std::size_t(i)] = std::uint8_t(i);
   for (int i = morvane::kLetters - 1; i > 0; --i) std::swap(a[std::size_t(i)], a[rng.below(std::uint32_t(i + 1))]);
   return a;
 }
 
-Letters slice(const Letters& corpus, std::size_t n, Rng& rng) {
+// A text's letters and its word breaks (none when the breaks are not kept).
+struct Text {
+  Letters letters;
+  std::vector<bool> breaks;
+};
+
+Text slice(const Letters& corpus, const std::vector<bool>& breaks, std::size_t n, Rng& rng) {
   const std::size_t at = rng.below(std::uint32_t(corpus.size() - n));
-  return Letters(corpus.begin() + long(at), corpus.begin() + long(at + n));
+  Text t{Letters(corpus.begin() + long(at), corpus.begin() + long(at + n)), {}};
+  if (!breaks.empty()) {
+    t.breaks.assign(breaks.begin() + long(at), breaks.begin() + long(at + n));
+    t.breaks[0] = false;
+  }
+  return t;
 }
 
 // A text of `n` letters made of three phrases of 15 to 40 letters from the corpus, drawn
 // again and again.
-Letters repeated_phrases(const Letters& corpus, std::size_t n, Rng& rng) {
-  std::vector<Letters> phrases;
-  for (int i = 0; i < 3; ++i) phrases.push_back(slice(corpus, 15 + rng.below(26), rng));
-  Letters out;
-  while (out.size() < n) {
-    const Letters& p = phrases[rng.below(3)];
-    out.insert(out.end(), p.begin(), p.end());
+Text repeated_phrases(const Letters& corpus, const std::vector<bool>& breaks, std::size_t n, Rng& rng) {
+  std::vector<Text> phrases;
+  for (int i = 0; i < 3; ++i) phrases.push_back(slice(corpus, breaks, 15 + rng.below(26), rng));
+  Text out;
+  while (out.letters.size() < n) {
+    const Text& p = phrases[rng.below(3)];
+    out.letters.insert(out.letters.end(), p.letters.begin(), p.letters.end());
+    if (!breaks.empty()) {
+      out.breaks.push_back(out.breaks.size() > 0);
+      out.breaks.insert(out.breaks.end(), p.breaks.begin() + 1, p.breaks.end());
+    }
   }
-  out.resize(n);
+  out.letters.resize(n);
+  if (!breaks.empty()) out.breaks.resize(n);
   return out;
 }
 
@@ -180,7 +200,7 @@ std::string bucket(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string model_path, corpus_path, dicts, rows_path;
+  std::string model_path, corpus_path, dicts, rows_path, word_model_path;
   int threads = 2, cases = 8;
   double effort = 1;
   std::uint64_t seed = 1;
@@ -189,7 +209,7 @@ int main(int argc, char** argv) {
   static const option longs[] = {{"model", 1, nullptr, 'm'},  {"corpus", 1, nullptr, 'c'}, {"dicts", 1, nullptr, 'd'},
                                  {"threads", 1, nullptr, 'j'}, {"effort", 1, nullptr, 'e'}, {"seed", 1, nullptr, 's'},
                                  {"cases", 1, nullptr, 'n'},   {"rows", 1, nullptr, 'r'},   {"quick", 0, nullptr, 'q'},
-                                 {"cell", 1, nullptr, 'C'},
+                                 {"cell", 1, nullptr, 'C'},   {"word-model", 1, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", longs, nullptr)) != -1;) {
     switch (c) {
@@ -203,6 +223,7 @@ int main(int argc, char** argv) {
       case 'r': rows_path = optarg; break;
       case 'q': quick = true; break;
       case 'C': cells.push_back(optarg); break;
+      case 'w': word_model_path = optarg; break;
       default: return 2;
     }
   }
@@ -215,7 +236,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "verdict_bench: %s: %s\n", model_path.c_str(), r.message.c_str());
     return 1;
   }
-  const Letters corpus = letters_of(slurp(corpus_path));
+  ng::Model word_model;
+  if (!word_model_path.empty())
+    if (const auto r = ng::load_model(word_model_path, word_model); r.status != ng::ModelStatus::ok) {
+      std::fprintf(stderr, "verdict_bench: %s: %s\n", word_model_path.c_str(), r.message.c_str());
+      return 1;
+    }
+  const std::string corpus_bytes = slurp(corpus_path);
+  const Letters corpus = letters_of(corpus_bytes);
+  const std::vector<bool> corpus_breaks = word_model_path.empty() ? std::vector<bool>{} : morvane::bench::breaks_of(corpus_bytes);
   Words words(dicts);
   Rng draw(seed, 0x7E4D1C7ull);
   std::vector<Case> all;
@@ -232,19 +261,22 @@ int main(int argc, char** argv) {
   if (rows)
     std::fprintf(rows,
                  "kind\tletters\tkey_len\tword_key\tfound_len\tscore\ttruth\trussian\trandom\trestarts\tagreeing\t"
-                 "margin\tmin_conf\tright\tconfirmed\test\tthreshold\twhy\tsecs\n");
+                 "margin\tmin_conf\tright\tconfirmed\test\tthreshold\twhy\tsecs\tbreaks\tword\tword_truth\n");
 
   std::vector<Row> done;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Case& c = all[i];
     Rng rng(seed, 1 + i);
-    Letters plain;
-    if (is_random(c.kind))
-      for (std::size_t j = 0; j < c.letters; ++j) plain.push_back(std::uint8_t(rng.below(morvane::kLetters)));
-    else if (c.kind == Kind::repeated)
-      plain = repeated_phrases(corpus, c.letters, rng);
-    else
-      plain = slice(corpus, c.letters, rng);
+    Text text;
+    if (is_random(c.kind)) {
+      for (std::size_t j = 0; j < c.letters; ++j) text.letters.push_back(std::uint8_t(rng.below(morvane::kLetters)));
+      if (!corpus_breaks.empty()) text.breaks = slice(corpus, corpus_breaks, c.letters, rng).breaks;
+    } else if (c.kind == Kind::repeated) {
+      text = repeated_phrases(corpus, corpus_breaks, c.letters, rng);
+    } else {
+      text = slice(corpus, corpus_breaks, c.letters, rng);
+    }
+    const Letters& plain = text.letters;
     const Alphabet alphabet = random_alphabet(rng);
     std::vector<int> key;
     if (c.key_len > 0) {
@@ -263,6 +295,10 @@ int main(int argc, char** argv) {
     if (c.kind == Kind::prose_key || c.kind == Kind::random_key) options.key = key;
     if (c.kind == Kind::prose_alphabet || c.kind == Kind::random_alphabet) options.alphabet = alphabet;
     options.key_words = [&](int l) { return words.of(l); };
+    if (!text.breaks.empty()) {
+      options.word_model = &word_model;
+      options.word_breaks = text.breaks;
+    }
     const auto started = std::chrono::steady_clock::now();
     const ng::SolveResult result = ng::solve(model, cipher, options);
     Row r;
@@ -278,16 +314,22 @@ int main(int argc, char** argv) {
     const Letters found = ng::decipher(cipher, result.best.key, result.best.alphabet);
     r.right = is_random(c.kind) ? 0 : right_share(plain, found);
     r.verdict = ng::judge(model, result, options);
+    r.breaks = result.word_breaks_used;
+    r.word = result.word_score;
+    if (r.breaks && !is_random(c.kind)) {
+      const std::optional<ng::WordStream> stream = ng::word_stream(model, options, plain.size());
+      if (stream) r.word_truth = word_model.score(ng::stream_of(*stream, plain));
+    }
     if (rows) {
-      std::fprintf(rows, "%s\t%zu\t%d\t%d\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%.4f\t%.3f\t%.4f\t%d\t%.3f\t%.4f\t%s\t%.2f\n",
+      std::fprintf(rows, "%s\t%zu\t%d\t%d\t%d\t%.4f\t%.4f\t%.4f\t%.4f\t%d\t%d\t%.4f\t%.3f\t%.4f\t%d\t%.3f\t%.4f\t%s\t%.2f\t%d\t%.4f\t%.4f\n",
                    kind_name(c.kind), c.letters, c.key_len, int(c.word_key), r.found_len, r.score, r.truth,
                    model.typical_russian(), model.typical_random(), r.restarts, r.agreeing, r.margin, r.min_conf,
                    r.right, int(r.verdict.confirmed), r.verdict.share_right, r.verdict.threshold,
-                   ng::why_code(r.verdict.why), r.secs);
+                   ng::why_code(r.verdict.why), r.secs, int(r.breaks), r.word, r.word_truth);
       std::fflush(rows);
     }
-    std::fprintf(stderr, "%3zu/%zu %-11s %4zu key %2d found %2d right %5.1f%% score %.3f %s %.1fs\n", i + 1, all.size(),
-                 kind_name(c.kind), c.letters, c.key_len, r.found_len, 100 * r.right, r.score,
+    std::fprintf(stderr, "%3zu/%zu %-11s %4zu key %2d found %2d right %5.1f%% score %.3f word %.3f/%.3f %s %.1fs\n", i + 1, all.size(),
+                 kind_name(c.kind), c.letters, c.key_len, r.found_len, 100 * r.right, r.score, r.word, r.word_truth,
                  r.verdict.confirmed ? "confirmed" : "-", r.secs);
     done.push_back(r);
   }
@@ -295,7 +337,10 @@ int main(int argc, char** argv) {
 
   // The figures of right (at least 90% of the letters) and wrong answers, by kind and
   // length; the score as its lift over the random figure, nats a letter.
-  std::printf("Model: Russian %.3f, random %.3f nats a letter.\n\n", model.typical_russian(), model.typical_random());
+  std::printf("Model: Russian %.3f, random %.3f nats a letter.\n", model.typical_russian(), model.typical_random());
+  if (!word_model.empty())
+    std::printf("Word model: Russian %.3f, random %.3f nats a symbol.\n", word_model.typical_russian(), word_model.typical_random());
+  std::printf("\n");
   std::printf("| kind | letters | right | wrong | right: lowest lift | wrong: highest lift | wrong: most agreeing | "
               "wrong: widest margin | right confirmed | wrong confirmed | seconds |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");

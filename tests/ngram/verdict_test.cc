@@ -7,6 +7,7 @@
 #include <random>
 #include <utility>
 
+#include "ngram/search.h"
 #include "ngram/verdict.h"
 #include "prose.h"
 
@@ -74,6 +75,50 @@ TEST(Verdict, APartlyRightDeciphermentIsNotConfirmedThoughItsRestartsAgree) {
         EXPECT_EQ(v.why, VerdictWhy::low_score) << c.letters << ", " << as;
         EXPECT_LT(v.share_right, 0.9) << c.letters << ", " << as;
       }
+    }
+  }
+}
+
+// The same with the word breaks scored, where short texts are judged by the score of the
+// plaintext with its breaks: the true decipherment of 100 or 150 letters is confirmed, and
+// none with a few pairs of the alphabet swapped. The letters alone confirm no text of 100.
+TEST(Verdict, WithItsWordBreaksAShortRightDeciphermentIsConfirmedAndAPartlyRightOneNot) {
+  const std::vector<std::vector<std::pair<int, int>>> swaps = {
+      {{0, 1}}, {{0, 1}, {4, 9}}, {{2, 14}, {4, 9}}, {{0, 1}, {4, 9}, {6, 13}}, {{0, 17}, {18, 14}, {5, 21}}};
+  SolveOptions o;
+  o.word_model = &test::shipped_word_model();
+  o.word_breaks = test::prose_breaks();
+  const auto with_breaks = [&](const Letters& cipher, const std::vector<int>& key, const Alphabet& alphabet) {
+    SolveResult r = result_of(cipher, key, alphabet);
+    r.restarts = 8;  // as a short text's search reports it: one restart on the best, well clear of the next
+    r.agreeing = 1;
+    r.margin = 0.6;
+    const std::optional<WordStream> stream = word_stream(shipped_model(), o, cipher.size());
+    EXPECT_TRUE(stream);
+    r.word_breaks_used = true;
+    r.word_score = test::shipped_word_model().score(stream_of(*stream, decipher(cipher, key, alphabet)));
+    return r;
+  };
+  for (const auto& [letters, key_len] : {std::pair<std::size_t, int>{100, 3}, {100, 1}, {150, 6}}) {
+    const auto e = enciphered_prose(letters, key_len, 21);
+    const SolveResult truth = with_breaks(e.cipher, e.key, e.alphabet);
+    const Verdict right = judge(shipped_model(), truth, o);
+    EXPECT_TRUE(right.on_words);
+    EXPECT_TRUE(right.confirmed) << letters << " letters: " << truth.word_score << " against " << right.word_threshold;
+    SolveResult letters_alone = truth;
+    letters_alone.word_breaks_used = false;
+    if (letters == 100) {
+      EXPECT_FALSE(judge(shipped_model(), letters_alone, o).confirmed);
+    }
+    for (const auto& pairs : swaps) {
+      const Alphabet a = swapped(e.alphabet, pairs);
+      const double share = share_right(e.plain, decipher(e.cipher, e.key, a));
+      if (share >= 0.9) continue;
+      const SolveResult part = with_breaks(e.cipher, e.key, a);
+      const Verdict v = judge(shipped_model(), part, o);
+      EXPECT_FALSE(v.confirmed) << letters << " letters, " << share << " right: " << part.word_score << " against "
+                                << v.word_threshold;
+      EXPECT_LT(v.share_right, 0.9) << letters;
     }
   }
 }

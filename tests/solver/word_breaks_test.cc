@@ -278,5 +278,39 @@ TEST_F(WordBreaksRun, TheSummaryAndTheJsonSayWhenTheBreaksWereScored) {
   }
 }
 
+// 100 letters with their breaks: too few for the letters alone, which end unconfirmed
+// (status 1), while with the breaks scored the right answer is judged by its score with
+// them and confirmed (status 0), the summary and the JSON giving that score and its bar.
+TEST_F(WordBreaksRun, AShortTextIsJudgedByItsScoreWithTheBreaks) {
+  std::filesystem::copy_file(bundled("russian-words.model"), "data/russian-words.model");
+  std::filesystem::copy_file(dict_dir() + "/3.", "data/3.");  // the key is a word of it
+  const std::string short_plain = prose_slice(200000, 100);
+  write_file("short.txt", encipher_layout(short_plain, cp("КОТ"), alphabet));
+  for (const bool scored : {true, false}) {
+    SCOPED_TRACE(scored ? "auto" : "no");
+    std::vector<std::string> args{"--seed", "1", "--threads", "2", "--json", "--no-plain", "-o", "back.txt"};
+    if (!scored) args.insert(args.end(), {"--word-breaks", "no"});
+    args.push_back("short.txt");
+    const RunResult r = run_with_data(args);
+    ASSERT_EQ(r.status, scored ? 0 : 1) << r.err;
+    if (scored) {
+      EXPECT_GE(share_right(capitals_of(read_file("back.txt")), capitals_of(fold_yo(short_plain))), 0.95);
+    }
+    const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    EXPECT_EQ(j["confident"], scored);
+    if (scored) {
+      ASSERT_TRUE(j["word_score"].is_number() && j["word_threshold"].is_number()) << r.out;
+      EXPECT_GE(j["word_score"].get<double>(), j["word_threshold"].get<double>());
+      EXPECT_LT(j["score"].get<double>(), j["threshold"].get<double>());
+      EXPECT_NE(r.err.find("\nwith breaks: "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(" with breaks needed at this length)\n"), std::string::npos) << r.err;
+    } else {
+      EXPECT_TRUE(j["word_score"].is_null());
+      EXPECT_EQ(r.err.find("with breaks"), std::string::npos) << r.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvane::test::solver
