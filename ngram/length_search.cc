@@ -168,7 +168,9 @@ LengthSearch::LengthSearch(const SearchSpace& space, const LengthPlan& plan, Len
   anneal_.fixed_alphabet = bool(givens_.alphabet);
 }
 
-bool LengthSearch::looks_solved(std::int64_t sum) const {
+bool LengthSearch::looks_solved(std::int64_t sum, std::int64_t value) const {
+  if (space_.words && plan_.word_solved_units > 0 && space_.cribs == 0)
+    return double(value) / space_.words->windows() >= plan_.word_solved_units;
   const double windows = double(std::max<std::size_t>(1, space_.cipher.size() - (kOrder - 1)));
   return double(sum) / windows >= plan_.solved_units;
 }
@@ -269,7 +271,7 @@ LengthSearch::Finish LengthSearch::finish(int i, const std::vector<Start>& start
   }
   // A key that did not come out is repaired column by column and annealed again; the
   // better of the two stays (the pairs' favourite is not always the tetragrams').
-  if (free() && len > 1 && i < plan_.repaired && !looks_solved(s.sum())) {
+  if (free() && len > 1 && i < plan_.repaired && !looks_solved(s.sum(), s.value())) {
     Start g = repair(space_, f);
     if (g.key != f.key) {
       impose_known(space_, g.key, g.pos, !givens_.key);
@@ -311,7 +313,7 @@ LengthResult LengthSearch::run() const {
     run_tasks(to - done, threads_, [&](int t) { finished[done + t] = finish(done + t, from); });
     done = to;
     const std::size_t best = best_of(finished);
-    if (agreeing(finished, best) >= 2 && looks_solved(finished[best].sum)) break;
+    if (agreeing(finished, best) >= 2 && looks_solved(finished[best].sum, finished[best].value)) break;
     // Rounds beyond the planned ones (the key given, restarts unsettled) stay at the end.
     if (progress_)
       progress_(finished[best].sum, kStartsShare + (1 - kStartsShare) * std::min(1.0, double(to) / double(finalists)));

@@ -33,6 +33,9 @@ struct LengthPlan {
   // The search stops after a round once its best decipherment scores at least this a
   // letter (full-context tetragram units a letter) and two finalists agree on it.
   double solved_units = 0;
+  // With the word breaks scored: the same bar on the value with the breaks (units a window
+  // of the stream), which stands in for solved_units when above 0.
+  double word_solved_units = 0;
 };
 
 // Where one finalist's search ended.
@@ -95,7 +98,8 @@ class LengthSearch {
   // Finalist i finished from the starts: alternated, annealed, perhaps repaired.
   Finish finish(int i, const std::vector<Start>& starts) const;
   bool free() const { return !givens_.key && !givens_.alphabet; }
-  bool looks_solved(std::int64_t sum) const;
+  // Whether a result of this letters' sum and value() looks solved (LengthPlan::solved_units).
+  bool looks_solved(std::int64_t sum, std::int64_t value) const;
 
   const SearchSpace& space_;
   const LengthPlan& plan_;

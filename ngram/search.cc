@@ -17,6 +17,7 @@ std::optional<WordStream> word_stream(const Model& model, const SolveOptions& op
   WordStream s;
   s.table = w->table(kOrder).data();
   s.symbols = w->symbols();
+  s.random = w->typical_random();
   for (std::size_t i = 0; i < letters; ++i) {
     if (i > 0 && breaks[i]) s.stream.push_back(std::uint8_t(w->boundary()));
     s.at.push_back(std::int32_t(s.stream.size()));

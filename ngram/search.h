@@ -64,6 +64,9 @@ struct WordStream {
   int symbols = 0;                       // its symbols: the n letters and the break
   std::vector<std::int32_t> at;          // sample letter -> its place in the stream
   Letters stream;                        // the stream with the breaks in place (letters 0)
+  double random = 0;                     // the word model's random figure, nats a symbol
+  // The windows of the stream its full-context sum is over (at least 1).
+  double windows() const { return double(std::max<std::size_t>(1, stream.size() - (kOrder - 1))); }
 };
 
 // The stream of a sample of `letters` letters when the options give a word model of the

@@ -191,7 +191,8 @@ class Solving {
   void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
     const int len = at.len;
     const SearchSpace space(model_, sample_, len, &knowns_, words_);
-    const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
+    LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
+    if (words_) plan.word_solved_units = word_stop_threshold(words_->random, sample_.size()) * kUnitsPerNat;
     LengthProgress hear;
     if (options_.progress) {
       say(step, len, words != nullptr, before_ / planned_);
@@ -214,7 +215,10 @@ class Solving {
     found.key.resize(period);
     note_trial(len, found, words);
     // Once a length looks solved, the others cannot do better than its multiples would.
-    if (double(found.sum) / windows_ >= solved_) solved_len_ = period;
+    const bool on_words = words_ && knowns_.cribs.empty();
+    if (on_words ? double(found.value) / words_->windows() >= plan.word_solved_units
+                 : double(found.sum) / windows_ >= solved_)
+      solved_len_ = period;
     done_.push_back({period, std::move(found), words != nullptr});
     say(step, len, words != nullptr, (before_ + at.effort) / planned_);
   }

@@ -116,6 +116,10 @@ double stop_threshold(double russian, double random, std::size_t letters) {
   return random + std::max(0.6 * (russian - random), 1.5 * fit);
 }
 
+double word_stop_threshold(double word_random, std::size_t letters) {
+  return std::max(word_confirm_threshold(word_random, letters, false, false), word_random + kWordUnagreedFloor) + 0.1;
+}
+
 double russian_ic(const Model& model) {
   double ic = 0;
   for (int l = 0; l < model.alphabet_size(); ++l) ic += std::exp(2 * model.unigram(l));

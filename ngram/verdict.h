@@ -68,6 +68,11 @@ double russian_threshold(double russian, double random, std::size_t letters, boo
 // stop: a little above the verdict's threshold, so that a stop is seldom premature.
 double stop_threshold(double russian, double random, std::size_t letters);
 
+// The same with the word breaks scored: the score a symbol of the word model (nats, full
+// context) at which the search may stop, a little above what the verdict asks of a best
+// that no other restart met.
+double word_stop_threshold(double word_random, std::size_t letters);
+
 // The model's index of coincidence for Russian: of two letters drawn from its
 // single-letter probabilities, the chance that they are the same.
 double russian_ic(const Model& model);

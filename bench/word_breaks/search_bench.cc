@@ -5,7 +5,7 @@
 // letters alone. Prints per length the texts that come out 90% right each way and the
 // median seconds. Env TEXTS (8), SEED (1), THREADS (2), KEYS ("2-5"), RANDOM_KEYS (0: words), EFFORT (1),
 // VERBOSE (each text to the error stream), RANKS and BEAM (where the true key stands among
-// the key words' ranking and in the beams of that width).
+// the key words' ranking and in the beams of that width), BREAKS_ONLY (no run of the letters alone).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "len %d: %zu words, true key at %d of %zu by pairs before climb, %d better after\n", len,
                      ws.size(), rank, got.size(), better);
       }
-      for (int with = 0; with < 2; ++with) {
+      for (int with = 0; with < (std::getenv("BREAKS_ONLY") ? 1 : 2); ++with) {
         SolveOptions o;
         o.seed = 1;
         o.threads = threads;
@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
           return out;
         };
         if (std::getenv("KNOWN_KEY")) o.key = key;
+        if (std::getenv("KNOWN_LEN")) o.min_key_len = o.max_key_len = len;
         if (with == 0) {
           o.word_model = &words_model;
           o.word_breaks = s.breaks;
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
       std::sort(v.begin(), v.end());
       return v[v.size() / 2];
     };
+    if (secs[1].empty()) secs[1].push_back(0);
     std::printf("| %d | %s %s | %d/%d | %.1f | %d/%d | %.1f |\n", n, range.c_str(), random_keys ? "random" : "words",
                 solved[0], texts, median(secs[0]), solved[1], texts, median(secs[1]));
     std::fflush(stdout);
