@@ -5,7 +5,8 @@
 // letters alone. Prints per length the texts that come out 90% right each way and the
 // median seconds. Env TEXTS (8), SEED (1), THREADS (2), KEYS ("2-5"), RANDOM_KEYS (0: words), EFFORT (1),
 // VERBOSE (each text to the error stream), RANKS and BEAM (where the true key stands among
-// the key words' ranking and in the beams of that width), BREAKS_ONLY (no run of the letters alone).
+// the key words' ranking and in the beams of that width), BREAKS_ONLY (no run of the letters
+// alone), KNOWN_KEY (the true key given), KNOWN_LEN (the key length given).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
