@@ -21,6 +21,14 @@ using Clock = std::chrono::steady_clock;
 // short text comes first or second in that order, and a text that is no cipher of Russian
 // should not cost every dictionary.
 constexpr std::size_t kWordColumns = 150;
+
+// Texts of fewer letters than this, searched as a simple substitution with their word
+// breaks, get this many times the kicks.
+constexpr std::size_t kFewLetters = 100;
+constexpr int kFewLettersKicks = 4;
+
+// Texts of fewer letters than this are always searched at key length 1.
+constexpr std::size_t kShortTextLetters = 250;
 constexpr std::size_t kWordLengths = 3;
 
 // The places a crib of unknown place is tried at, after the first searches.
@@ -76,15 +84,20 @@ std::optional<KeyLengths> allowed_lengths(const Model& model, const Letters& sam
 
 // The lengths worth a search, likeliest first: those whose columns' mean index of
 // coincidence is highest, and the divisors of those (a multiple of the true length
-// shows the same statistics).
-std::vector<int> candidate_lengths(const std::array<LengthIc, kMaxKeyLen>& ic, int lo, int hi) {
-  std::vector<int> all;
-  for (int l = lo; l <= hi; ++l) all.push_back(l);
-  std::stable_sort(all.begin(), all.end(), [&](int a, int b) { return ic[a - 1].mean > ic[b - 1].mean; });
+// shows the same statistics); in a text of fewer than kShortTextLetters letters, a key of
+// one letter before them.
+std::vector<int> candidate_lengths(const std::array<LengthIc, kMaxKeyLen>& ic, int lo, int hi, std::size_t letters) {
   std::vector<int> out;
   auto add = [&](int l) {
     if (std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
   };
+  // The columns of a short text are too short for their coincidences to rank a key of one
+  // letter (60-100 letters of a simple substitution were searched at 7, 13 or 14 alone):
+  // it is searched first, a cheap search.
+  if (lo <= 1 && letters < kShortTextLetters) add(1);
+  std::vector<int> all;
+  for (int l = lo; l <= hi; ++l) all.push_back(l);
+  std::stable_sort(all.begin(), all.end(), [&](int a, int b) { return ic[a - 1].mean > ic[b - 1].mean; });
   for (std::size_t i = 0; i < all.size() && i < 3; ++i) {
     for (int d = lo; d < all[i]; ++d)
       if (all[i] % d == 0 && ic[d - 1].mean > 0.8 * ic[all[i] - 1].mean) add(d);
@@ -193,6 +206,10 @@ class Solving {
     const SearchSpace space(model_, sample_, len, &knowns_, words_);
     LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
     if (words_) plan.word_solved_units = word_stop_threshold(words_->random, sample_.size()) * kUnitsPerNat;
+    // A simple substitution of very few letters, its breaks scored: its search pays off
+    // with more kicks (60 letters, key length given: 6/8 right with the default, 7/8 with
+    // four times as many).
+    if (words_ && len == 1 && sample_.size() < kFewLetters) plan.substitution.kicks *= kFewLettersKicks;
     LengthProgress hear;
     if (options_.progress) {
       say(step, len, words != nullptr, before_ / planned_);
@@ -492,7 +509,7 @@ SolveResult solve(const Model& model, const Letters& cipher, const SolveOptions&
     return result;
   }
   const std::vector<int> lengths =
-      options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi);
+      options.key ? std::vector<int>{range->lo} : candidate_lengths(result.ic, range->lo, range->hi, sample.size());
   // The cribs of unknown place wait for a first decipherment that says where to try them.
   SolveOptions placed = options;
   placed.cribs.clear();

@@ -62,6 +62,12 @@ constexpr double kWordConfirmFloor = 2.8;
 constexpr double kWordConfirmFitShare = 1.15;
 constexpr double kWordConfirmFitMargin = 0.25;
 constexpr double kWordUnagreedFloor = 3.2;
+// A simple substitution (key length 1) has no key to fit, so random letters fit it as
+// little as a text whose key is given (at most 2.81 above random at 60 letters, 2.66 at
+// 80), but a half-right answer of its search stands high: 60% and 78% right at 3.53 and
+// 3.48 above random at 60 letters, the right ones at 3.71 to 4.23. Its bar is that of a
+// text whose key is given and this much more (3.79 at 60 letters, 3.28 at 80).
+constexpr double kWordSingleMargin = 0.5;
 
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
@@ -153,9 +159,11 @@ double confirm_threshold(double random, std::size_t letters, bool key_given, boo
   return random + std::max(kConfirmFloor, kConfirmFitShare * fit + kConfirmFitMargin);
 }
 
-double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given) {
-  const double fit = random_fit(letters, key_given, alphabet_given);
-  return word_random + std::max(kWordConfirmFloor, kWordConfirmFitShare * fit + kWordConfirmFitMargin);
+double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given,
+                              bool single) {
+  const double fit = random_fit(letters, key_given || single, alphabet_given);
+  const double margin = kWordConfirmFitMargin + (single && !key_given ? kWordSingleMargin : 0);
+  return word_random + std::max(kWordConfirmFloor, kWordConfirmFitShare * fit + margin);
 }
 
 Verdict judge(const Model& model, const SolveResult& result, const SolveOptions& options) {
@@ -192,7 +200,8 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   if (result.word_breaks_used && options.word_model && !options.word_model->empty()) {
     const double word_random = options.word_model->typical_random();
     v.on_words = true;
-    v.word_threshold = word_confirm_threshold(word_random, result.letters_used, bool(options.key), alphabets_known);
+    v.word_threshold = word_confirm_threshold(word_random, result.letters_used, bool(options.key), alphabets_known,
+                                              result.best.key_len == 1);
     if (unagreed || from_words) v.word_threshold = std::max(v.word_threshold, word_random + kWordUnagreedFloor);
     lift = result.word_score - word_random;
     bar = v.word_threshold - word_random;

@@ -40,8 +40,9 @@ double confirm_threshold(double random, std::size_t letters, bool key_given, boo
 
 // The score a symbol (the word model's Model::score, nats) that a result of `letters`
 // letters scored with its word breaks must reach to be confirmed, `word_random` the word
-// model's random figure.
-double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given);
+// model's random figure; `single` for a decipherment of key length 1 (a simple substitution).
+double word_confirm_threshold(double word_random, std::size_t letters, bool key_given, bool alphabet_given,
+                              bool single = false);
 
 // Whether the best decipherment of `result` is right, judged from figures that wrong
 // answers and uniform random letters were measured to reach (bench/verdict). A cipher

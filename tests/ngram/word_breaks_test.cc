@@ -3,10 +3,13 @@
 // them that the letters alone leave unbroken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 
 #include "ngram/search.h"
 #include "ngram/solver.h"
+#include "ngram/verdict.h"
 #include "prose.h"
 
 namespace morvane::ngram {
@@ -114,6 +117,28 @@ TEST(WordBreaks, BreakShortTextsWithTheirBreaks) {
     int same = 0;
     for (std::size_t i = 0; i < got.size(); ++i) same += got[i] == e.plain[i];
     EXPECT_GE(same, 90) << "key of " << c.key_len << " letters, seed " << c.seed;
+  }
+}
+
+TEST(WordBreaks, AVeryShortSimpleSubstitutionIsBrokenWithItsBreaks) {
+  // 70 and 90 letters under one alphabet: their columns at longer trial lengths are too
+  // short to rank a key of one letter, which is searched all the same, and its verdict,
+  // on the score with the breaks, confirms it.
+  for (const auto& [letters, seed] : {std::pair<std::size_t, unsigned>{70, 4}, {90, 6}}) {
+    const auto e = test::enciphered_prose(letters, 1, seed);
+    SolveOptions o;
+    o.seed = 1;
+    o.threads = 2;
+    o.word_model = &shipped_word_model();
+    o.word_breaks = prose_breaks();
+    const SolveResult r = solve(shipped_model(), e.cipher, o);
+    EXPECT_TRUE(std::any_of(r.lengths.begin(), r.lengths.end(), [](const LengthTrial& t) { return t.key_len == 1; }));
+    ASSERT_EQ(r.best.key_len, 1) << letters;
+    const Letters got = decipher(e.cipher, r.best.key, r.best.alphabet);
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) same += got[i] == e.plain[i];
+    EXPECT_GE(double(same), 0.9 * double(letters)) << letters;
+    EXPECT_TRUE(judge(shipped_model(), r, o).confirmed) << letters << ": " << r.word_score;
   }
 }
 
