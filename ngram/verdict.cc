@@ -65,9 +65,11 @@ constexpr double kWordUnagreedFloor = 3.2;
 // A simple substitution (key length 1) has no key to fit, so random letters fit it as
 // little as a text whose key is given (at most 2.81 above random at 60 letters, 2.66 at
 // 80), but a half-right answer of its search stands high: 60% and 78% right at 3.53 and
-// 3.48 above random at 60 letters, the right ones at 3.71 to 4.23. Its bar is that of a
-// text whose key is given and this much more (3.79 at 60 letters, 3.28 at 80).
-constexpr double kWordSingleMargin = 0.5;
+// 3.48 above random at 60 letters, one 88% right (three pairs of rare letters swapped) at
+// 3.82, the right ones at 3.69 to 4.23. Its bar is that of a text whose key is given and
+// this much more (3.89 at 60 letters, 3.38 at 80): at 60 letters about half the right
+// answers clear it.
+constexpr double kWordSingleMargin = 0.6;
 
 // The estimated share of letters right, from the calibration (bench/verdict, seed 1):
 // every result confirmed there was right throughout (79 of 79); below the bar the mean
