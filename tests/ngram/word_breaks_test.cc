@@ -97,6 +97,23 @@ TEST(WordBreaks, TheStreamNeedsAWordModelOfTheSameAlphabetAndBreaksOfWords) {
   EXPECT_FALSE(word_stream(shipped_model(), o, 200));       // groups of five
 }
 
+// The options of a search of the test prose with its breaks scored: seed 1, two threads.
+SolveOptions with_breaks() {
+  SolveOptions o;
+  o.seed = 1;
+  o.threads = 2;
+  o.word_model = &shipped_word_model();
+  o.word_breaks = prose_breaks();
+  return o;
+}
+
+// The letters of `got` that are those of `plain`.
+std::size_t letters_right(const Letters& plain, const Letters& got) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < got.size() && i < plain.size(); ++i) same += got[i] == plain[i];
+  return same;
+}
+
 TEST(WordBreaks, BreakShortTextsWithTheirBreaks) {
   // 100 letters of prose the model never saw, random keys and alphabets, the key length
   // not given: texts that the letters alone left mostly unbroken when this was written.
@@ -106,17 +123,10 @@ TEST(WordBreaks, BreakShortTextsWithTheirBreaks) {
   };
   for (const Case c : {Case{1, 1}, Case{2, 3}, Case{3, 2}}) {
     const auto e = test::enciphered_prose(100, c.key_len, c.seed);
-    SolveOptions o;
-    o.seed = 1;
-    o.threads = 2;
-    o.word_model = &shipped_word_model();
-    o.word_breaks = prose_breaks();
-    const SolveResult r = solve(shipped_model(), e.cipher, o);
+    const SolveResult r = solve(shipped_model(), e.cipher, with_breaks());
     EXPECT_TRUE(r.word_breaks_used);
-    const Letters got = decipher(e.cipher, r.best.key, r.best.alphabet);
-    int same = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) same += got[i] == e.plain[i];
-    EXPECT_GE(same, 90) << "key of " << c.key_len << " letters, seed " << c.seed;
+    EXPECT_GE(letters_right(e.plain, decipher(e.cipher, r.best.key, r.best.alphabet)), 90u)
+        << "key of " << c.key_len << " letters, seed " << c.seed;
   }
 }
 
@@ -126,18 +136,12 @@ TEST(WordBreaks, AVeryShortSimpleSubstitutionIsBrokenWithItsBreaks) {
   // on the score with the breaks, confirms it.
   for (const auto& [letters, seed] : {std::pair<std::size_t, unsigned>{70, 4}, {90, 6}}) {
     const auto e = test::enciphered_prose(letters, 1, seed);
-    SolveOptions o;
-    o.seed = 1;
-    o.threads = 2;
-    o.word_model = &shipped_word_model();
-    o.word_breaks = prose_breaks();
+    const SolveOptions o = with_breaks();
     const SolveResult r = solve(shipped_model(), e.cipher, o);
     EXPECT_TRUE(std::any_of(r.lengths.begin(), r.lengths.end(), [](const LengthTrial& t) { return t.key_len == 1; }));
     ASSERT_EQ(r.best.key_len, 1) << letters;
-    const Letters got = decipher(e.cipher, r.best.key, r.best.alphabet);
-    std::size_t same = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) same += got[i] == e.plain[i];
-    EXPECT_GE(double(same), 0.9 * double(letters)) << letters;
+    EXPECT_GE(double(letters_right(e.plain, decipher(e.cipher, r.best.key, r.best.alphabet))), 0.9 * double(letters))
+        << letters;
     EXPECT_TRUE(judge(shipped_model(), r, o).confirmed) << letters << ": " << r.word_score;
   }
 }

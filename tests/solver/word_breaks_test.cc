@@ -98,6 +98,14 @@ class WordBreaksRun : public ::testing::Test {
   RunResult run_with_data(const std::vector<std::string>& args) {
     return run_program(binary(), args, {}, {{"MORVANE_DATA_DIR", data_dir}});
   }
+  // A run on `input` with seed 1 and its JSON on standard output, the plaintext to
+  // back.txt, the breaks scored where they are worth it or (`scored` false) not at all.
+  RunResult run_json(const std::string& input, bool scored) {
+    std::vector<std::string> args{"--seed", "1", "--threads", "2", "--json", "--no-plain", "-o", "back.txt"};
+    if (!scored) args.insert(args.end(), {"--word-breaks", "no"});
+    args.push_back(input);
+    return run_with_data(args);
+  }
   ScratchDir dir;
   std::string plain, alphabet, data_dir;
 };
@@ -264,10 +272,7 @@ TEST_F(WordBreaksRun, TheSummaryAndTheJsonSayWhenTheBreaksWereScored) {
   std::filesystem::copy_file(bundled("russian-words.model"), "data/russian-words.model");
   for (const bool scored : {true, false}) {
     SCOPED_TRACE(scored ? "auto" : "no");
-    std::vector<std::string> args{"--seed", "1", "--threads", "2", "--json", "--no-plain", "-o", "back.txt"};
-    if (!scored) args.insert(args.end(), {"--word-breaks", "no"});
-    args.push_back("cipher.txt");
-    const RunResult r = run_with_data(args);
+    const RunResult r = run_json("cipher.txt", scored);
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;
@@ -288,10 +293,7 @@ TEST_F(WordBreaksRun, AShortTextIsJudgedByItsScoreWithTheBreaks) {
   write_file("short.txt", encipher_layout(short_plain, cp("КОТ"), alphabet));
   for (const bool scored : {true, false}) {
     SCOPED_TRACE(scored ? "auto" : "no");
-    std::vector<std::string> args{"--seed", "1", "--threads", "2", "--json", "--no-plain", "-o", "back.txt"};
-    if (!scored) args.insert(args.end(), {"--word-breaks", "no"});
-    args.push_back("short.txt");
-    const RunResult r = run_with_data(args);
+    const RunResult r = run_json("short.txt", scored);
     ASSERT_EQ(r.status, scored ? 0 : 1) << r.err;
     if (scored) {
       EXPECT_GE(share_right(capitals_of(read_file("back.txt")), capitals_of(fold_yo(short_plain))), 0.95);
