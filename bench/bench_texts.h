@@ -50,6 +50,12 @@ inline std::vector<bool> breaks_of(const std::string& bytes) {
   return out;
 }
 
+// The integer in the environment variable `name`, or `fallback` when it is not set.
+inline int env_or(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : fallback;
+}
+
 // The words of the dictionary `dicts`/`len`. that are `len` capitals, as they stand.
 inline std::vector<std::string> words_of(const std::string& dicts, int len, const char* program) {
   std::vector<std::string> out;

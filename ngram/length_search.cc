@@ -40,6 +40,11 @@ constexpr double kStartsShare = 1.0 / 3;
 // ones are settled without, and these would only cost them time.
 constexpr std::size_t kShortSampleLetters = 250;
 
+// Samples of fewer letters than this, searched as a simple substitution with their word
+// breaks, get this many times the kicks.
+constexpr std::size_t kFewLetters = 100;
+constexpr int kFewLettersKicks = 4;
+
 // How many times its planned restarts a search with the key given may run while its
 // restarts do not agree on the best.
 constexpr int kUnsureShare = 4;
@@ -119,9 +124,10 @@ double solved_units(const Model& model, std::size_t letters) {
   return stop_threshold(model.typical_russian(), model.typical_random(), letters) * kUnitsPerNat;
 }
 
-LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort) {
+LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort, const WordStream* words) {
   LengthPlan p;
   p.solved_units = solved_units(model, letters);
+  if (words) p.word_solved_units = word_stop_threshold(words->random, letters) * kUnitsPerNat;
   const double per_column = double(letters) / key_len;
   // Short columns need a wide beam; long ones are settled by their letter counts.
   const double width = per_column >= 400 ? 16 : per_column >= 150 ? 40 : per_column >= 80 ? 120 : 200;
@@ -150,6 +156,9 @@ LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double
     // counts' alphabet, the others from it scrambled a little.
     p.finalists = std::max(2, int(8 * effort + 0.5));
     p.substitution.kicks = std::max(20, int(300 * effort));
+    // Very few letters with their breaks scored: the search pays off with more kicks
+    // (60 letters, key length given: 6/8 right with the default, 7/8 with four times as many).
+    if (words && letters < kFewLetters) p.substitution.kicks *= kFewLettersKicks;
   }
   return p;
 }
@@ -168,11 +177,15 @@ LengthSearch::LengthSearch(const SearchSpace& space, const LengthPlan& plan, Len
   anneal_.fixed_alphabet = bool(givens_.alphabet);
 }
 
+bool looks_solved(const LengthPlan& plan, const SearchSpace& space, std::int64_t sum, std::int64_t value) {
+  if (space.words && plan.word_solved_units > 0 && space.cribs == 0)
+    return double(value) / space.words->windows() >= plan.word_solved_units;
+  const double windows = double(std::max<std::size_t>(1, space.cipher.size() - (kOrder - 1)));
+  return double(sum) / windows >= plan.solved_units;
+}
+
 bool LengthSearch::looks_solved(std::int64_t sum, std::int64_t value) const {
-  if (space_.words && plan_.word_solved_units > 0 && space_.cribs == 0)
-    return double(value) / space_.words->windows() >= plan_.word_solved_units;
-  const double windows = double(std::max<std::size_t>(1, space_.cipher.size() - (kOrder - 1)));
-  return double(sum) / windows >= plan_.solved_units;
+  return ngram::looks_solved(plan_, space_, sum, value);
 }
 
 std::vector<LengthSearch::Start> LengthSearch::starts() const {

@@ -112,7 +112,15 @@ class LengthSearch {
 };
 
 // The plan for a sample of `letters` letters at key length `key_len`, scaled by `effort`.
-LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort);
+// With `words` (the word breaks scored), the plan stops on the value with the breaks and
+// gives a simple substitution of very few letters more kicks.
+LengthPlan plan_for(const Model& model, std::size_t letters, int key_len, double effort,
+                    const WordStream* words = nullptr);
+
+// Whether a decipherment of this letters' sum and value() in `space` looks solved to
+// `plan`: its value with the breaks against word_solved_units where the space scores them
+// and no crib adds to the value, else its sum against solved_units.
+bool looks_solved(const LengthPlan& plan, const SearchSpace& space, std::int64_t sum, std::int64_t value);
 
 // The planned effort of a search at one key length with `plan`, in annealing steps (the
 // finalists' starts reckoned in as a fixed share): what the progress weighs searches by.

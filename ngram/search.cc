@@ -117,8 +117,7 @@ Decipherment::Decipherment(const SearchSpace& space, const std::vector<int>& key
   for (std::size_t i = 0; i < plain_.size(); ++i)
     plain_[i] = std::uint8_t(wrap(pos_[space.cipher[i]] - key_[i % len], n));
   if (const WordStream* w = space.words) {
-    stream_ = w->stream;
-    for (std::size_t i = 0; i < plain_.size(); ++i) stream_[std::size_t(w->at[i])] = plain_[i];
+    stream_ = stream_of(*w, plain_);
     for (std::size_t e = kOrder - 1; e < stream_.size(); ++e)
       sum_ += w->table[window_index<0>(stream_.data(), std::ptrdiff_t(e), w->symbols)];
   } else {

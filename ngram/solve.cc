@@ -22,11 +22,6 @@ using Clock = std::chrono::steady_clock;
 // should not cost every dictionary.
 constexpr std::size_t kWordColumns = 150;
 
-// Texts of fewer letters than this, searched as a simple substitution with their word
-// breaks, get this many times the kicks.
-constexpr std::size_t kFewLetters = 100;
-constexpr int kFewLettersKicks = 4;
-
 // Texts of fewer letters than this are always searched at key length 1.
 constexpr std::size_t kShortTextLetters = 250;
 constexpr std::size_t kWordLengths = 3;
@@ -134,7 +129,7 @@ class Solving {
       : model_(model), sample_(sample), options_(options), lo_(range.lo), result_(result), started_(started),
         effort_(std::clamp(options.effort, 0.05, 20.0)), threads_(std::max(1, options.threads)),
         windows_(double(std::max<std::size_t>(1, sample.size() - (kOrder - 1)))),
-        solved_(solved_units(model, sample.size())), words_(words) {
+        words_(words) {
     if (options.alphabet) given_alphabet_ = positions_of(*options.alphabet, model.alphabet_size());
     else if (options.known_alphabet) knowns_.position = options.known_alphabet->at;
     knowns_.cribs = options.cribs;
@@ -204,12 +199,7 @@ class Solving {
   void try_length(const Step& at, int step, const std::vector<std::vector<int>>* words) {
     const int len = at.len;
     const SearchSpace space(model_, sample_, len, &knowns_, words_);
-    LengthPlan plan = plan_for(model_, sample_.size(), len, effort_);
-    if (words_) plan.word_solved_units = word_stop_threshold(words_->random, sample_.size()) * kUnitsPerNat;
-    // A simple substitution of very few letters, its breaks scored: its search pays off
-    // with more kicks (60 letters, key length given: 6/8 right with the default, 7/8 with
-    // four times as many).
-    if (words_ && len == 1 && sample_.size() < kFewLetters) plan.substitution.kicks *= kFewLettersKicks;
+    const LengthPlan plan = plan_for(model_, sample_.size(), len, effort_, words_);
     LengthProgress hear;
     if (options_.progress) {
       say(step, len, words != nullptr, before_ / planned_);
@@ -232,10 +222,7 @@ class Solving {
     found.key.resize(period);
     note_trial(len, found, words);
     // Once a length looks solved, the others cannot do better than its multiples would.
-    const bool on_words = words_ && knowns_.cribs.empty();
-    if (on_words ? double(found.value) / words_->windows() >= plan.word_solved_units
-                 : double(found.sum) / windows_ >= solved_)
-      solved_len_ = period;
+    if (looks_solved(plan, space, found.sum, found.value)) solved_len_ = period;
     done_.push_back({period, std::move(found), words != nullptr});
     say(step, len, words != nullptr, (before_ + at.effort) / planned_);
   }
@@ -268,7 +255,6 @@ class Solving {
   const double effort_;
   const int threads_;
   const double windows_;  // the full-context windows of the sample
-  const double solved_;   // the search's "looks solved", units a window
   const WordStream* words_;  // the word breaks the searches score, when they do
   std::optional<Positions> given_alphabet_;
   Knowns knowns_;

@@ -25,12 +25,8 @@ namespace {
 
 using namespace morvane;
 using namespace morvane::ngram;
+using bench::env_or;
 constexpr const char* kProgram = "search_bench";
-
-int env_or(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : fallback;
-}
 
 // A slice of the corpus from a line's start holding `n` letters: its letters and breaks.
 struct Slice {
@@ -41,20 +37,13 @@ struct Slice {
 Slice slice_of(const std::string& corpus, int n, std::mt19937_64& rng) {
   std::size_t at = rng() % (corpus.size() - 40 * std::size_t(n));
   while (corpus[at] != '\n') ++at;
-  Slice s;
-  bool gap = false;
-  for (std::size_t i = at + 1; int(s.letters.size()) < n && i < corpus.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(corpus[i]);
-    const int l = b >= 0x80 && b <= 0x9F ? b - 0x80 : b == 0xF0 ? 5 : -1;
-    if (l < 0) {
-      gap = !s.letters.empty();
-      continue;
-    }
-    s.breaks.push_back(gap);
-    gap = false;
-    s.letters.push_back(std::uint8_t(l));
+  std::size_t end = at + 1;
+  for (int got = 0; got < n && end < corpus.size(); ++end) {
+    const unsigned char b = static_cast<unsigned char>(corpus[end]);
+    got += b >= 0x80 && b <= 0x9F;
   }
-  return s;
+  const std::string bytes = corpus.substr(at + 1, end - at - 1);
+  return {bench::letters_of(bytes), bench::breaks_of(bytes)};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_texts.h"
 #include "ngram/model.h"
 #include "platform/cp866.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using namespace morvane;
 using namespace morvane::ngram;
+using morvane::bench::env_or;
 
 constexpr int kN = 32;  // the letters; the break, where there is one, is symbol kN
 
@@ -64,11 +66,6 @@ std::vector<int> climb(const Model& m, const std::vector<int>& symbols, int rest
     if (s > best) best = s, best_plain = plain;
   }
   return best_plain;
-}
-
-int env_or(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : fallback;
 }
 
 }  // namespace
