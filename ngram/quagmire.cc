@@ -32,6 +32,12 @@ constexpr int kWordStarts = 2;
 // Kicks of the search of Kc and the key by the columns' counts, and of Kp as a substitution.
 constexpr int kColumnKicks = 300;
 constexpr int kSubstitutionKicks = 150;
+// The weight of the letter pairs in the search of Kc by the columns' counts, used where the
+// key is given. Measured on fortunes-ru with random alphabets and the key given (8 texts
+// a cell, 500 letters): Quagmire III 3/8 solved without the pairs, 5/8 at weight 1, 6/8 at
+// 2 and 4; Quagmire IV 0/8, 3/8, 3/8, 4/8. With the key searched too they solved no more
+// (0-1/8) and took 1.8 times as long, so there they are left out.
+constexpr long kPairWeight = 2;
 // Two decipherments within this share of their letters are one answer.
 constexpr double kNearShare = 0.03;
 
@@ -394,20 +400,28 @@ State substitution_start(const Model& model, const Space& space, const Row& pc, 
 // stream they give alone: x = pos_Kc(C) - k is a simple substitution of the plain text
 // when both are right, so its letters repeat as Russian's do. Climbs on the sum of the
 // squared counts of x's letters over swaps in Kc and changes of one key letter (column
-// 0's stays), kicked out of each optimum by a few random moves; the best met. (Counting
-// x's letter pairs too, eight times weighed, was measured five times slower and no better.)
+// 0's stays), kicked out of each optimum by a few random moves; the best met.
+//
+// With `pair_weight` above 0 the squared counts of x's letter pairs count too, so weighed.
+// The letters alone are over-fitted: on 500 letters of Quagmire III the climbs end some 4%
+// above the true alphabet's value, on a wrong one. The pairs tie each column to the next.
 
 class StreamFit {
  public:
-  StreamFit(const Space& space, const Row& kc, const std::vector<int>& key, bool kc_free, bool key_free)
+  StreamFit(const Space& space, const Row& kc, const std::vector<int>& key, bool kc_free, bool key_free,
+            long pair_weight)
       : space_(&space), kc_(kc), pc_(inverse(kc, space.n)), key_(key), kc_free_(kc_free), key_free_(key_free),
-        x_(space.cipher.size()) {
+        pair_weight_(pair_weight), x_(space.cipher.size()) {
     for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = letter_at(i);
     for (std::size_t i = 0; i < x_.size(); ++i) bump_one(x_[i], 1);
+    if (pair_weight_) {
+      twos_n_.assign(std::size_t(kMaxAlphabet * kMaxAlphabet), 0);
+      for (std::size_t i = 0; i + 1 < x_.size(); ++i) bump_two(std::int32_t(i), 1);
+    }
   }
   const Row& kc() const { return kc_; }
   const std::vector<int>& key() const { return key_; }
-  long value() const { return ones_; }
+  long value() const { return ones_ + pair_weight_ * twos_; }
 
   void search(int kicks, Rng& rng) {
     climb();
@@ -446,12 +460,32 @@ class StreamFit {
     ones_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
     n += d;
   }
+  void bump_two(std::int32_t i, int d) {
+    int& n = twos_n_[std::size_t(x_[std::size_t(i)] * kMaxAlphabet + x_[std::size_t(i) + 1])];
+    twos_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
+    n += d;
+  }
   // Recomputes x at the touched positions with the counts.
   void update() {
+    const std::int32_t last = std::int32_t(x_.size()) - 1;
+    if (pair_weight_) {
+      std::int32_t done = -1;
+      for (const std::int32_t i : touched_) {
+        for (std::int32_t b = std::max(i - 1, done + 1); b <= std::min(i, last - 1); ++b) bump_two(b, -1);
+        done = std::max(done, std::min(i, last - 1));
+      }
+    }
     for (const std::int32_t i : touched_) {
       bump_one(x_[std::size_t(i)], -1);
       x_[std::size_t(i)] = letter_at(std::size_t(i));
       bump_one(x_[std::size_t(i)], 1);
+    }
+    if (pair_weight_) {
+      std::int32_t done = -1;
+      for (const std::int32_t i : touched_) {
+        for (std::int32_t b = std::max(i - 1, done + 1); b <= std::min(i, last - 1); ++b) bump_two(b, 1);
+        done = std::max(done, std::min(i, last - 1));
+      }
     }
   }
   // Swaps the letters at positions u and v of Kc.
@@ -505,9 +539,12 @@ class StreamFit {
   Row kc_, pc_;
   std::vector<int> key_;
   bool kc_free_, key_free_;
+  long pair_weight_;
   Letters x_;
   PerLetter<int> ones_n_{};
   long ones_ = 0;
+  std::vector<int> twos_n_;
+  long twos_ = 0;
   std::vector<std::int32_t> touched_;
 };
 
@@ -666,7 +703,8 @@ SolveResult solve_quagmire(const Model& model, const Letters& cipher, CipherKind
         if (freedom.key)
           for (std::size_t j = 1; j < key.size(); ++j) key[j] = int(rng.below(std::uint32_t(n)));
         const bool kc_free = freedom.kc || freedom.tied;
-        StreamFit fit(space, kc_free ? shuffled(rng, n) : inverse(pc, n), key, kc_free, freedom.key);
+        StreamFit fit(space, kc_free ? shuffled(rng, n) : inverse(pc, n), key, kc_free, freedom.key,
+                      freedom.key ? 0 : kPairWeight);
         fit.search(column_kicks, rng);
         pc = inverse(fit.kc(), n);
         key = fit.key();

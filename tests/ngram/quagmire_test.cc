@@ -1,5 +1,6 @@
 // The Quagmire I, III and IV solver: prose enciphered with each is broken with the key length
-// not given (III and IV with the ciphertext alphabet given) and confirmed by the verdict; random letters are not; the result is the
+// not given (III and IV with the ciphertext alphabet given, or the key given) and confirmed by the
+// verdict; random letters are not; the result is the
 // same for one and four threads; what the options give is kept, and options that
 // contradict themselves are refused.
 #include "ngram/family.h"
@@ -80,15 +81,21 @@ struct BreakCase {
   int key_len;
   std::uint64_t seed;
   bool kc_given;  // the ciphertext alphabet given (for III, the one alphabet)
+  bool key_given = false;
 };
 
-// Quagmire III and IV are broken from the ciphertext alone only now and then (bench/family);
-// with the ciphertext alphabet given, the key, its length and Kp are found.
+// Quagmire III and IV are broken from the ciphertext alone only now and then (bench/quagmire);
+// with the ciphertext alphabet given, the key, its length and Kp are found; with the key
+// given, the alphabets.
 const BreakCase kBreakCases[] = {
     {"quagmire1", CipherKind::quagmire1, 500, 7, 11, false},
     {"quagmire1 short", CipherKind::quagmire1, 300, 4, 14, false},
     {"quagmire3 alphabet given", CipherKind::quagmire3, 300, 6, 12, true},
     {"quagmire4 Kc given", CipherKind::quagmire4, 400, 5, 13, true},
+    // With the key given, the alphabet is found by the counts of letters and letter pairs
+    // (by the letters alone, neither was).
+    {"quagmire3 key given", CipherKind::quagmire3, 500, 9, 17, false, true},
+    {"quagmire4 key given", CipherKind::quagmire4, 500, 5, 19, false, true},
 };
 
 class QuagmireBreak : public ::testing::TestWithParam<BreakCase> {};
@@ -99,6 +106,7 @@ TEST_P(QuagmireBreak, BreaksProse) {
     const QuagmireText t = enciphered(c.kind, prose(c.letters), c.key_len, c.seed);
     SolveOptions o = options_with(5, 2);
     if (c.kc_given) o.alphabet = alphabet_of(t.kc);
+    if (c.key_given) o.key = t.key;
     const SolveResult r = solve_quagmire(shipped_model(), t.cipher, c.kind, o);
     ASSERT_EQ(r.status, SolveStatus::ok);
     EXPECT_EQ(r.best.cipher, c.kind);
