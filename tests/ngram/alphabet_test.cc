@@ -235,6 +235,15 @@ TEST(AlphabetQuagmire, AnEnglishQuagmireThreeOfAKeywordAlphabetIsBroken) {
   EXPECT_EQ(found.result.best.letters, n);
   EXPECT_EQ(decipher_candidate(found.result.best, cipher), plain);
 
+  // Unnamed, it is shown all the same, unconfirmed, for scoring far above the wrong answers
+  // of the searches before it (key lengths held to 5 to keep them short).
+  SolveOptions unnamed = o;
+  unnamed.min_key_len = unnamed.max_key_len = 5;
+  const FamilyResult any = solve_family(model, cipher, std::nullopt, unnamed);
+  ASSERT_EQ(any.result.status, SolveStatus::ok);
+  EXPECT_EQ(any.searched_as, CipherKind::quagmire3);
+  EXPECT_EQ(decipher_candidate(any.result.best, cipher), plain);
+
   SolveOptions given = seeded(2);
   given.max_key_len = kMaxKeyLen;
   Alphabet a{};
