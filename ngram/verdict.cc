@@ -81,6 +81,18 @@ double estimated_share(double rel, bool settled) {
   return std::clamp(0.10 + 0.55 * (rel - 0.65), 0.03, 0.35);
 }
 
+// The same for a result judged with its word breaks, whose score rises far more sharply
+// as the last letters come right (bench/verdict --word-model, 244 prose cases of 60 to 300
+// letters): below the bar the mean share right was 0.10 at 0.6-0.8 of the confirming
+// lift, 0.15 at 0.80-0.88, 0.32 at 0.88-0.90 (three of ten nearly right, the rest wrong),
+// 0.6-0.7 at 0.90-0.94 and 0.85 to 1.0 (mean 0.96) at 0.94-1.0.
+double estimated_word_share(double rel, bool settled) {
+  if (rel >= 1) return settled ? 0.99 : 0.5;
+  if (rel < 0.8) return std::clamp(0.10 + 0.25 * (rel - 0.6), 0.03, 0.15);
+  if (rel < 0.88) return 0.15;
+  return std::min(0.85, 0.15 + (rel - 0.88) * (0.85 - 0.15) / (0.95 - 0.88));
+}
+
 // The shortest period of `text`, or 0 when it has none of at most kLongestCycle letters
 // with three repeats.
 std::size_t cycle_period(const Letters& text) {
@@ -210,7 +222,7 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   }
   v.confirmed = lift >= bar && settled;
   v.why = v.confirmed ? VerdictWhy::confirmed : lift >= bar ? VerdictWhy::disagreeing : VerdictWhy::low_score;
-  v.share_right = estimated_share(lift / bar, settled);
+  v.share_right = v.on_words ? estimated_word_share(lift / bar, settled) : estimated_share(lift / bar, settled);
   return v;
 }
 

@@ -123,6 +123,43 @@ TEST(Verdict, WithItsWordBreaksAShortRightDeciphermentIsConfirmedAndAPartlyRight
   }
 }
 
+// Swaps of rare letters leave a decipherment nearly right, its words' score just under the
+// bar: it is not confirmed, and its estimate says most of its letters are right (by the
+// letters' estimate it would say a quarter).
+TEST(Verdict, WithItsWordBreaksANearlyRightDeciphermentIsEstimatedNearlyRight) {
+  const std::vector<std::vector<std::pair<int, int>>> swaps = {
+      {{20, 25}}, {{26, 29}}, {{22, 30}}, {{6, 24}}, {{20, 25}, {22, 30}}, {{6, 24}, {22, 30}},
+      {{23, 21}}, {{9, 27}}, {{9, 27}, {23, 21}}, {{3, 6}}, {{3, 6}, {9, 27}}};
+  SolveOptions o;
+  o.word_model = &test::shipped_word_model();
+  o.word_breaks = test::prose_breaks();
+  int checked = 0;
+  for (const auto& [letters, key_len] : {std::pair<std::size_t, int>{100, 3}, {100, 1}, {150, 6}}) {
+    const auto e = enciphered_prose(letters, key_len, 21);
+    const std::optional<WordStream> stream = word_stream(shipped_model(), o, e.cipher.size());
+    ASSERT_TRUE(stream);
+    for (const auto& pairs : swaps) {
+      const Alphabet a = swapped(e.alphabet, pairs);
+      const Letters plain = decipher(e.cipher, e.key, a);
+      const double share = share_right(e.plain, plain);
+      SolveResult r = result_of(e.cipher, e.key, a);
+      r.restarts = 8;
+      r.agreeing = 1;
+      r.margin = 0.6;
+      r.word_breaks_used = true;
+      r.word_score = test::shipped_word_model().score(stream_of(*stream, plain));
+      const Verdict v = judge(shipped_model(), r, o);
+      ASSERT_TRUE(v.on_words);
+      if (share < 0.9) EXPECT_LT(v.share_right, 0.9) << letters << " letters, " << share << " right";
+      if (v.confirmed || share < 0.94) continue;
+      ++checked;
+      EXPECT_GE(v.share_right, 0.75) << letters << " letters, " << share << " right: " << r.word_score
+                                     << " against " << v.word_threshold;
+    }
+  }
+  EXPECT_GE(checked, 3);
+}
+
 TEST(Verdict, UniformRandomLettersAreNeverConfirmed) {
   // The short texts searched at every key length, as a user runs them; the long one at
   // the few lengths that a long text's search can fit best (one to three letters).
