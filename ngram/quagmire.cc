@@ -465,28 +465,25 @@ class StreamFit {
     twos_ += d > 0 ? 2L * n + 1 : -2L * n + 1;
     n += d;
   }
+  // Counts in (d = 1) or out (d = -1) each pair that holds a touched position, once
+  // (touched_ is in order).
+  void bump_touched_pairs(int d) {
+    const std::int32_t last_start = std::int32_t(x_.size()) - 2;
+    std::int32_t done = -1;
+    for (const std::int32_t i : touched_) {
+      for (std::int32_t b = std::max(i - 1, done + 1); b <= std::min(i, last_start); ++b) bump_two(b, d);
+      done = std::max(done, std::min(i, last_start));
+    }
+  }
   // Recomputes x at the touched positions with the counts.
   void update() {
-    const std::int32_t last = std::int32_t(x_.size()) - 1;
-    if (pair_weight_) {
-      std::int32_t done = -1;
-      for (const std::int32_t i : touched_) {
-        for (std::int32_t b = std::max(i - 1, done + 1); b <= std::min(i, last - 1); ++b) bump_two(b, -1);
-        done = std::max(done, std::min(i, last - 1));
-      }
-    }
+    if (pair_weight_) bump_touched_pairs(-1);
     for (const std::int32_t i : touched_) {
       bump_one(x_[std::size_t(i)], -1);
       x_[std::size_t(i)] = letter_at(std::size_t(i));
       bump_one(x_[std::size_t(i)], 1);
     }
-    if (pair_weight_) {
-      std::int32_t done = -1;
-      for (const std::int32_t i : touched_) {
-        for (std::int32_t b = std::max(i - 1, done + 1); b <= std::min(i, last - 1); ++b) bump_two(b, 1);
-        done = std::max(done, std::min(i, last - 1));
-      }
-    }
+    if (pair_weight_) bump_touched_pairs(1);
   }
   // Swaps the letters at positions u and v of Kc.
   void swap(int u, int v) {
