@@ -44,6 +44,13 @@ constexpr double kUnagreedFloor = 2.9;
 // letters of fortunes-ru right answers led it by 0.24 nats a letter or more, and no wrong
 // answer reached the floor above (its best, 85% right, stood 2.64 above random).
 constexpr double kKeywordMargin = 0.2;
+// The floor above was measured on Russian, whose model's text stands 3.79 nats a letter
+// above its random figure. The model of a language whose letters say less lifts every
+// answer less: English stands 3.0 above, and its right answers from keyword alphabets rose
+// 2.65 to 3.13 above random at 100 to 300 letters, under the floor in 8 of 29, while the
+// wrong ones rose at most 1.84 (random alphabets) and 2.07 (70% right). For an alphabet
+// built from a word the floor is lowered in the ratio of the gaps (never raised).
+constexpr double kFloorGap = 3.79;
 // The fewest letters a key letter for an alphabet built from a word to count as one of few:
 // with fewer, the key alone fits random text as well as the whole search does (60 letters of
 // fortunes-ru under a key of 14 deciphered to nonsense 2.99 nats a letter above random).
@@ -198,7 +205,9 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
       result.letters_used >= kWordAlphabetLettersPerKeyLetter * static_cast<std::size_t>(result.best.key_len);
   const bool alphabets_known = bool(options.alphabet) || (!rule.plain_keyed && !rule.cipher_keyed) || from_words;
   v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), alphabets_known);
-  if (from_words) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
+  const double floor =
+      from_words ? kUnagreedFloor * std::min(1.0, (model.typical_russian() - random) / kFloorGap) : kUnagreedFloor;
+  if (from_words) v.threshold = std::max(v.threshold, random + floor);
   if (result.degenerate != Degeneracy::none) {
     v.why = VerdictWhy::degenerate;
     return v;
@@ -209,7 +218,7 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
                        (result.margin && *result.margin >= margin_needed);
   const bool unagreed = result.restarts > 2 && result.agreeing < 2;
-  if (unagreed) v.threshold = std::max(v.threshold, random + kUnagreedFloor);
+  if (unagreed) v.threshold = std::max(v.threshold, random + floor);
   double lift = result.best.score - random, bar = v.threshold - random;
   if (result.word_breaks_used && options.word_model && !options.word_model->empty()) {
     const double word_random = options.word_model->typical_random();

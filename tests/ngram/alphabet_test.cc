@@ -205,9 +205,10 @@ namespace {
 // Quagmire III on English. Its free search seldom breaks a text (as on Russian); what
 // breaks it is the keyword alphabets. The bundled dictionaries hold Russian words only, so
 // the key words here are English ones given to the engine: among them, the word the
-// alphabet was built from is found, with the key; with the alphabet given, the key. (The
-// verdict's bar for an alphabet built from a word was measured on Russian, and English
-// decipherments of 300 letters stay under it: not asked here.)
+// alphabet was built from is found, with the key, and confirmed (the floor of the
+// verdict's bar for an alphabet built from a word, measured on Russian, is lowered for a
+// language whose letters say less: at the Russian floor this answer was not confirmed);
+// unnamed, the same; with the alphabet given, the key.
 TEST(AlphabetQuagmire, AnEnglishQuagmireThreeOfAKeywordAlphabetIsBroken) {
   const Model& model = english();
   const int n = model.alphabet_size();
@@ -234,14 +235,15 @@ TEST(AlphabetQuagmire, AnEnglishQuagmireThreeOfAKeywordAlphabetIsBroken) {
   EXPECT_TRUE(found.result.alphabet_from_words);
   EXPECT_EQ(found.result.best.letters, n);
   EXPECT_EQ(decipher_candidate(found.result.best, cipher), plain);
+  EXPECT_TRUE(found.verdict.confirmed) << found.result.best.score;
 
-  // Unnamed, it is shown all the same, unconfirmed, for scoring far above the wrong answers
-  // of the searches before it (key lengths held to 5 to keep them short).
+  // Unnamed (key lengths held to 5 to keep the searches short).
   SolveOptions unnamed = o;
   unnamed.min_key_len = unnamed.max_key_len = 5;
   const FamilyResult any = solve_family(model, cipher, std::nullopt, unnamed);
   ASSERT_EQ(any.result.status, SolveStatus::ok);
   EXPECT_EQ(any.searched_as, CipherKind::quagmire3);
+  EXPECT_TRUE(any.verdict.confirmed);
   EXPECT_EQ(decipher_candidate(any.result.best, cipher), plain);
 
   SolveOptions given = seeded(2);
