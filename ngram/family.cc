@@ -294,6 +294,28 @@ FamilyResult finished(SolveResult r, CipherKind searched, std::vector<CipherTria
 
 }  // namespace
 
+std::size_t shown_answer(const std::vector<SearchAnswer>& answers) {
+  // Such a search's wrong answers score no higher than today's cipher's, while estimates
+  // across ciphers do not compare: a small search space clears its lower bar more easily.
+  // (By the estimates, an English Quagmire III that its keyword search broke, unconfirmed
+  // at -2.4 nats a letter, lost to today's cipher's wrong answer at -3.9.) A straight
+  // cipher's key of 50 letters on 300 fits wrong letters far better than any of them.
+  auto better = [&](std::size_t i, std::size_t than) {
+    const SolveResult &a = *answers[i].result, &b = *answers[than].result;
+    const bool a_free = a.best.key_len <= kMaxKeyLen, b_free = b.best.key_len <= kMaxKeyLen;
+    if (a_free != b_free) return a_free;
+    return a.best.score > b.best.score ||
+           (a.best.score == b.best.score && answers[i].kind == CipherKind::quagmire2 &&
+            answers[than].kind != CipherKind::quagmire2);
+  };
+  std::optional<std::size_t> scored;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i].confirmed) return i;
+    if (answers[i].result->best.key_len > 0 && (!scored || better(i, *scored))) scored = i;
+  }
+  return scored.value_or(0);
+}
+
 FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
                           const SolveOptions& options) {
   if (kind) {
@@ -374,28 +396,9 @@ FamilyResult solve_family(const Model& model, const Letters& cipher, std::option
     done.push_back({std::move(r), v, k});
     if (stop) break;
   }
-  // The confirmed one when there is one; else the best by the model's score of those
-  // whose search had at most today's cipher's freedom (one mixed alphabet, a key of up to
-  // kMaxKeyLen letters), today's cipher's on a tie. Such a search's wrong answers score no
-  // higher than today's cipher's, while estimates across ciphers do not compare: a small
-  // search space clears its lower bar more easily. (By the estimates, an English Quagmire
-  // III that its keyword search broke, unconfirmed at -2.4 nats a letter, lost to today's
-  // cipher's wrong answer at -3.9.) A straight cipher's key of 50 letters on 300 fits wrong
-  // letters far better: a key beyond kMaxKeyLen counts only when nothing else was found.
-  auto better = [&](std::size_t i, std::size_t than) {
-    const SolveResult &a = done[i].result, &b = done[than].result;
-    const bool a_free = a.best.key_len <= kMaxKeyLen, b_free = b.best.key_len <= kMaxKeyLen;
-    if (a_free != b_free) return a_free;
-    return a.best.score > b.best.score ||
-           (a.best.score == b.best.score && done[i].kind == CipherKind::quagmire2 &&
-            done[than].kind != CipherKind::quagmire2);
-  };
-  std::optional<std::size_t> confirmed, scored;
-  for (std::size_t i = 0; i < done.size(); ++i) {
-    if (done[i].verdict.confirmed && !confirmed) confirmed = i;
-    if (done[i].result.best.key_len > 0 && (!scored || better(i, *scored))) scored = i;
-  }
-  const std::size_t pick = confirmed ? *confirmed : scored ? *scored : 0;
+  std::vector<SearchAnswer> answers;
+  for (const Tried& t : done) answers.push_back({&t.result, t.verdict.confirmed, t.kind});
+  const std::size_t pick = shown_answer(answers);
   if (done.empty()) return finished(SolveResult{}, order.front(), std::move(trials), model, options);
   const bool stopped = done.back().result.status == SolveStatus::stopped;
   SolveResult r = std::move(done[pick].result);

@@ -35,8 +35,22 @@ struct FamilyResult {
 // free search seldom breaks a text, is searched only when named.
 std::vector<CipherKind> auto_order();
 
+// One search's answer in an unnamed run: its result (read), whether judge() confirmed it,
+// and the cipher searched.
+struct SearchAnswer {
+  const SolveResult* result = nullptr;
+  bool confirmed = false;
+  CipherKind kind = CipherKind::quagmire2;
+};
+
+// Which of an unnamed run's answers, in the order searched, is shown: the first confirmed;
+// else the best by the model's score of those with a key (the best key found) of at most
+// kMaxKeyLen letters, whose searches had at most today's cipher's freedom, today's cipher
+// winning a tie; else the best-scoring with a longer key; 0 when no answer has a key.
+std::size_t shown_answer(const std::vector<SearchAnswer>& answers);
+
 // Breaks `cipher` as the cipher `kind`, or, with no kind, as whichever of the family is
-// confirmed first in auto_order() (the best estimate of them all when none is).
+// confirmed first in auto_order() (shown_answer() of them all when none is).
 FamilyResult solve_family(const Model& model, const Letters& cipher, std::optional<CipherKind> kind,
                           const SolveOptions& options);
 

@@ -99,6 +99,61 @@ TEST(SimplestForm, TodaysCipherWithAStraightAlphabetIsAVigenereAndOtherRulesStay
 }
 
 // An unnamed cipher is found by trying the family cheapest first, and named right.
+// The answer an unnamed run shows when none is confirmed: the best-scoring of those whose
+// key is at most kMaxKeyLen letters (a long straight-alphabet key fits any letters well),
+// today's cipher's on a tie; a confirmed one before any.
+TEST(SolveFamily, AnUnconfirmedRunShowsTheBestScoringAnswerOfAKeyUpToSixteenLetters) {
+  struct Given {
+    CipherKind kind;
+    int key_len;
+    double score;
+    bool confirmed;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Given> answers;
+    std::size_t shown;
+  };
+  const std::vector<Case> cases = {
+      {"a keyword Quagmire III over today's cipher's wrong answer",
+       {{CipherKind::vigenere, 7, -4.6, false},
+        {CipherKind::quagmire2, 11, -3.9, false},
+        {CipherKind::quagmire1, 11, -3.8, false},
+        {CipherKind::quagmire3, 11, -2.4, false}},
+       3},
+      {"a straight key of 50 letters passed over",
+       {{CipherKind::beaufort, 50, -2.0, false}, {CipherKind::quagmire2, 5, -3.9, false}},
+       1},
+      {"only long keys: the best of them",
+       {{CipherKind::vigenere, 40, -2.5, false}, {CipherKind::beaufort, 50, -2.0, false}},
+       1},
+      {"a tie goes to today's cipher",
+       {{CipherKind::quagmire1, 6, -3.0, false}, {CipherKind::quagmire2, 6, -3.0, false}},
+       1},
+      {"a confirmed answer first, whatever the scores",
+       {{CipherKind::quagmire2, 6, -2.0, false}, {CipherKind::vigenere, 4, -2.6, true},
+        {CipherKind::quagmire3, 6, -1.9, true}},
+       1},
+      {"an answer without a key is never chosen over one with",
+       {{CipherKind::quagmire3, 0, 0.0, false}, {CipherKind::quagmire2, 6, -4.0, false}},
+       1},
+  };
+  for (const Case& c : cases) {
+    std::vector<SolveResult> results;
+    for (const Given& g : c.answers) {
+      SolveResult r;
+      r.best.cipher = g.kind;
+      r.best.key_len = g.key_len;
+      r.best.score = g.score;
+      results.push_back(r);
+    }
+    std::vector<SearchAnswer> answers;
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+      answers.push_back({&results[i], c.answers[i].confirmed, c.answers[i].kind});
+    EXPECT_EQ(shown_answer(answers), c.shown) << c.what;
+  }
+}
+
 TEST(SolveFamily, AutoNamesAVigenereABeaufortAndAQuagmireThree) {
   const Model& model = test::shipped_model();
   const Letters all = test::prose_letters();
