@@ -205,9 +205,9 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
       result.letters_used >= kWordAlphabetLettersPerKeyLetter * static_cast<std::size_t>(result.best.key_len);
   const bool alphabets_known = bool(options.alphabet) || (!rule.plain_keyed && !rule.cipher_keyed) || from_words;
   v.threshold = confirm_threshold(random, result.letters_used, bool(options.key), alphabets_known);
-  const double floor =
+  const double unagreed_floor =
       from_words ? kUnagreedFloor * std::min(1.0, (model.typical_russian() - random) / kFloorGap) : kUnagreedFloor;
-  if (from_words) v.threshold = std::max(v.threshold, random + floor);
+  if (from_words) v.threshold = std::max(v.threshold, random + unagreed_floor);
   if (result.degenerate != Degeneracy::none) {
     v.why = VerdictWhy::degenerate;
     return v;
@@ -218,7 +218,7 @@ Verdict judge(const Model& model, const SolveResult& result, const SolveOptions&
   const bool settled = result.restarts <= 1 || result.agreeing >= 2 ||
                        (result.margin && *result.margin >= margin_needed);
   const bool unagreed = result.restarts > 2 && result.agreeing < 2;
-  if (unagreed) v.threshold = std::max(v.threshold, random + floor);
+  if (unagreed) v.threshold = std::max(v.threshold, random + unagreed_floor);
   double lift = result.best.score - random, bar = v.threshold - random;
   if (result.word_breaks_used && options.word_model && !options.word_model->empty()) {
     const double word_random = options.word_model->typical_random();
